@@ -1,0 +1,117 @@
+#pragma once
+
+#include "../tuning/Scala.h"
+#include "../tuning/Tuning.h"
+#include "../tuning/TuningSystems.h"
+#include "Presets.h"
+#include "VoiceContext.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace brausewind
+{
+
+constexpr int scopeBufferSize = 4096;
+constexpr int numVoices = 16;
+
+/** The editor's page: 0 play page, 1 mapping page. */
+using EditorPage = int;
+
+/** True unless the key's pitch class is a black piano key. */
+bool isWhiteKey (int midiKey) noexcept;
+
+class BrausewindProcessor final : public juce::AudioProcessor
+{
+public:
+    BrausewindProcessor();
+    ~BrausewindProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Tuning state (message thread unless noted).
+    bool buildTuning (Tuning& target, bool fromAudioThread); // audio or message thread
+    Tuning getCurrentTuning();
+    juce::String getTuningName();
+    juce::String loadScala (const juce::String& text, const juce::String& fileName);
+    juce::String exportScala();
+    void editStep (int stepNumber, double cents);
+    void setKeymap (const Keymap& map);
+    void setKeymapEntry (int key, int step);
+    void resetKeymap (int kind);
+    Keymap getEffectiveKeymap();
+    juce::String getScalaName();
+    int getSystem() const noexcept;
+    int getLayout() const noexcept;
+
+    /** Sets a parameter from a plain value (snapped to its range) and tells the host. */
+    void setParameterValue (const juce::String& parameterId, float plainValue);
+
+    // Read and written by the editor.
+    juce::AudioProcessorValueTreeState apvts;
+    juce::MidiKeyboardState keyboardState;
+    std::array<float, scopeBufferSize> scopeBuffer {};
+    std::atomic<int> scopeWritePosition { 0 };
+    std::atomic<int> lastNote { -1 };
+    std::atomic<int> lastHostNote { -1 };
+    std::atomic<int> hostNoteCount { 0 };
+    EditorPage editorPage = 0;
+
+private:
+    friend struct ProcessorTestAccess;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+    void updateParameters() noexcept;
+    VoiceParams readVoiceParams() const noexcept;
+    float rawValue (const char* id) const noexcept;
+
+    juce::Synthesiser synth;
+    juce::Reverb reverb;
+    VoiceContext voiceContext;
+    float lastHall = -1.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
+
+public:
+    int currentProgram = 0;
+
+private:
+    std::array<Scale, numTuningSystems> systemSteps;
+    juce::SpinLock tuningLock;
+    Scale scalaSteps;
+    Scale customSteps;
+    Keymap keymap {};
+    juce::MidiBuffer filteredMidi;
+    juce::String scalaName;
+    juce::String customName;
+    std::atomic<int> tuningVersion { 0 };
+    int builtVersion = -1;
+    int builtSystem = -1;
+    int builtDivisions = -1;
+    float builtPeriod = -1.0f;
+
+    // Raw parameter values, looked up by id once at construction.
+    std::array<std::atomic<float>*, 42> rawParameters {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrausewindProcessor)
+};
+
+} // namespace brausewind

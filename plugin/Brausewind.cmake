@@ -1,0 +1,58 @@
+# The JUCE project settings shared by the VST3 plug-in and the standalone program.
+# juce_add_plugin makes the static shared-code library "Brausewind"; the VST3 and
+# standalone targets are thin wrappers around it, and the tests link it too, so
+# JUCE's modules are compiled once per build.
+
+juce_add_plugin(Brausewind
+    PRODUCT_NAME "Brausewind"
+    COMPANY_NAME "Morvik Soft"
+    COMPANY_WEBSITE "https://morvik-soft.example"
+    COMPANY_EMAIL ""
+    VERSION 1.1.0
+    PLUGIN_MANUFACTURER_CODE Mvks
+    PLUGIN_CODE Brwd
+    FORMATS VST3 Standalone
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Instrument Synth
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+set(BRAUSEWIND_ENGINE_SOURCES
+    ${PROJECT_SOURCE_DIR}/engine/BrausewindVoice.cpp
+    ${PROJECT_SOURCE_DIR}/engine/Parameters.cpp
+    ${PROJECT_SOURCE_DIR}/engine/Presets.cpp
+    ${PROJECT_SOURCE_DIR}/engine/PluginProcessor.cpp
+    ${PROJECT_SOURCE_DIR}/engine/AudioBlock.cpp
+    ${PROJECT_SOURCE_DIR}/engine/TuningState.cpp
+    ${PROJECT_SOURCE_DIR}/engine/SavedState.cpp
+    ${PROJECT_SOURCE_DIR}/engine/StateText.cpp)
+
+target_sources(Brausewind PRIVATE ${BRAUSEWIND_ENGINE_SOURCES})
+brausewind_strict_sources(${BRAUSEWIND_ENGINE_SOURCES})
+
+target_compile_definitions(Brausewind
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_ALSA=1
+        JUCE_JACK=1)
+
+target_include_directories(Brausewind SYSTEM PRIVATE ${JUCE_MODULES_DIR})
+target_include_directories(Brausewind PUBLIC ${PROJECT_SOURCE_DIR})
+
+target_link_libraries(Brausewind
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_dsp
+        PkgConfig::JUCE_CODECS
+        juce::juce_recommended_config_flags
+    PUBLIC
+        brausewind_tuning)

@@ -1,0 +1,63 @@
+#include "AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local std::size_t allocations = 0;
+thread_local int openScopes = 0;
+
+void* countedAlloc (std::size_t size)
+{
+    if (openScopes > 0)
+        ++allocations;
+
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* countedAlignedAlloc (std::size_t size, std::align_val_t alignment)
+{
+    if (openScopes > 0)
+        ++allocations;
+
+    const auto align = static_cast<std::size_t> (alignment);
+    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+
+    if (void* p = std::aligned_alloc (align, rounded))
+        return p;
+
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t size) { return countedAlloc (size); }
+void* operator new[] (std::size_t size) { return countedAlloc (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return countedAlloc (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return countedAlloc (size); } catch (...) { return nullptr; }
+}
+void* operator new (std::size_t size, std::align_val_t a) { return countedAlignedAlloc (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return countedAlignedAlloc (size, a); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+namespace testsupport
+{
+AllocationCounter::AllocationCounter() noexcept : start (allocations) { ++openScopes; }
+AllocationCounter::~AllocationCounter() { --openScopes; }
+std::size_t AllocationCounter::count() const noexcept { return allocations - start; }
+} // namespace testsupport

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs all tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup-debian.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs"
+
+# The benchmark is no test: only check that it starts.
+if [ -x build/bench/brausewind_bench ]; then
+    build/bench/brausewind_bench --quick >/dev/null
+fi
+
+if [ -f tools/sanitize.sh ]; then
+    bash tools/sanitize.sh all
+fi
+if [ -f tools/fuzz-smoke.sh ]; then
+    bash tools/fuzz-smoke.sh
+fi
+
+ctest --test-dir build --output-on-failure -j "$jobs"

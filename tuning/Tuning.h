@@ -1,0 +1,72 @@
+#pragma once
+
+// The pitch vocabulary of the whole synth: scales, key maps, layouts and the
+// Tuning value that answers "which step does key k play" and "how many cents
+// is step s". Plain C++, no framework types, so it tests without a message loop.
+
+#include <array>
+#include <vector>
+
+namespace brausewind
+{
+
+/** Most values a Scale may carry into a Tuning. */
+constexpr int maxScaleSteps = 4096;
+
+/** A period must be greater than this, not merely greater than 0. */
+constexpr double minPeriodCents = 0.5;
+
+/** Keymap value of a muted key. */
+constexpr int unmappedKey = -1000000;
+
+/** Cents of steps 1 to N above the root; the last entry is the period. */
+using Scale = std::vector<double>;
+
+/** Scale step per MIDI key (relative to the root, before transposition). */
+using Keymap = std::array<int, 128>;
+
+enum KeyLayout : int
+{
+    continuous = 0,
+    pianoFingering = 1,
+    mapping = 2
+};
+
+/** Fills the map with the continuous layout: key k plays k - root. */
+Keymap& identityKeymap (Keymap& map, int root) noexcept;
+
+class Tuning
+{
+public:
+    Tuning();
+
+    // A copy reserves full capacity too, so it can later be refilled in place.
+    Tuning (const Tuning&);
+    // Assignment copies steps by value so a destination with enough capacity
+    // keeps its storage (the audio thread relies on that).
+    Tuning& operator= (const Tuning&) = default;
+
+    /** Replaces steps and period from a Scale's values (never allocates after construction). */
+    void setSteps (const double* values, int count) noexcept;
+
+    double centsForStep (int step) const noexcept;
+    double centsForFractionalStep (double step) const noexcept;
+    int stepForKey (int key) const noexcept;
+    int keyForStep (int step) const noexcept;
+
+    /** Inner steps followed by the period. */
+    Scale stepsWithPeriod() const;
+
+    int numSteps() const noexcept { return (int) steps.size(); }
+
+    int rootNote = 60;
+    double rootFrequency = 261.6255653;
+    double stretchCents = 0.0;
+    int transposeSteps = 0;
+    int layout = KeyLayout::continuous;
+    Keymap keymap {};
+    std::vector<double> steps;
+    double period = 1200.0;
+};
+
+} // namespace brausewind
