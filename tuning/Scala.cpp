@@ -1,1 +1,254 @@
-// placeholder
+#include "Scala.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string_view>
+
+#if defined(__APPLE__)
+ #include <xlocale.h>
+#endif
+
+namespace brausewind
+{
+
+namespace
+{
+    // Scala files always use "." as decimal point, whatever locale the host set.
+#if defined(_WIN32)
+    _locale_t cLocale() noexcept
+    {
+        static const _locale_t locale = _create_locale (LC_ALL, "C");
+        return locale;
+    }
+
+    double toDouble (const char* text, char** end) noexcept
+    {
+        return cLocale() != nullptr ? _strtod_l (text, end, cLocale()) : std::strtod (text, end);
+    }
+
+    long toLong (const char* text, char** end) noexcept
+    {
+        return cLocale() != nullptr ? _strtol_l (text, end, 10, cLocale()) : std::strtol (text, end, 10);
+    }
+#else
+    locale_t cLocale() noexcept
+    {
+        static const locale_t locale = newlocale (LC_ALL_MASK, "C", (locale_t) 0);
+        return locale;
+    }
+
+    double toDouble (const char* text, char** end) noexcept
+    {
+        return cLocale() != (locale_t) 0 ? strtod_l (text, end, cLocale()) : std::strtod (text, end);
+    }
+
+    long toLong (const char* text, char** end) noexcept
+    {
+        return cLocale() != (locale_t) 0 ? strtol_l (text, end, 10, cLocale()) : std::strtol (text, end, 10);
+    }
+#endif
+
+    constexpr std::string_view byteOrderMark { "\xEF\xBB\xBF" };
+
+    bool isBlank (char c) noexcept
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
+
+    // Only whole marks are dropped: a lone EF, BB or BF byte begins or continues
+    // some other character, and cutting it would break the UTF-8.
+    std::string_view trimmed (std::string_view text) noexcept
+    {
+        std::size_t begin = 0;
+
+        while (begin < text.size())
+        {
+            if (isBlank (text[begin]))
+                ++begin;
+            else if (text.substr (begin, byteOrderMark.size()) == byteOrderMark)
+                begin += byteOrderMark.size();
+            else
+                break;
+        }
+
+        std::size_t end = text.size();
+
+        while (end > begin && isBlank (text[end - 1]))
+            --end;
+
+        return text.substr (begin, end - begin);
+    }
+
+    // strtod semantics on a part of a token; nothing converted gives 0.
+    double partToDouble (std::string_view part)
+    {
+        const std::string copy (part);
+        return toDouble (copy.c_str(), nullptr);
+    }
+
+    std::string lineError (long long lineNumber, std::string_view token, const char* what)
+    {
+        std::string error = "Zeile " + std::to_string (lineNumber) + ": \"";
+        error.append (token);
+        error += "\"";
+        error += what;
+        return error;
+    }
+} // namespace
+
+std::string trimWhitespace (const std::string& text)
+{
+    return std::string (trimmed (text));
+}
+
+ScalaParseResult parseScala (const std::string& text)
+{
+    enum class State
+    {
+        description,
+        count,
+        values
+    };
+
+    ScalaParseResult result;
+    State state = State::description;
+    long long lineNumber = 0;
+    std::size_t announced = 0;
+
+    const std::string_view all (text);
+    std::size_t position = 0;
+
+    // A byte-order mark would hide a comment's "!" on the first line.
+    if (all.substr (0, byteOrderMark.size()) == byteOrderMark)
+        position = byteOrderMark.size();
+
+    while (position < all.size())
+    {
+        std::size_t lineEnd = all.find ('\n', position);
+
+        if (lineEnd == std::string_view::npos)
+            lineEnd = all.size();
+
+        std::string_view line = all.substr (position, lineEnd - position);
+        position = lineEnd + 1;
+        ++lineNumber;
+
+        if (! line.empty() && line.back() == '\r')
+            line.remove_suffix (1);
+
+        if (! line.empty() && line.front() == '!')
+            continue;
+
+        if (state == State::description)
+        {
+            result.description = std::string (trimmed (line));
+            state = State::count;
+            continue;
+        }
+
+        const std::string_view content = trimmed (line);
+
+        if (content.empty())
+            continue;
+
+        const std::string_view token = content.substr (0, content.find_first_of (" \t"));
+
+        if (state == State::count)
+        {
+            const std::string copy (token);
+            char* end = nullptr;
+            const long count = toLong (copy.c_str(), &end);
+
+            if (end == copy.c_str() || count < 1 || count > maxScaleSteps)
+            {
+                result.error = "Zeile " + std::to_string (lineNumber) + ": Anzahl der Stufen fehlt oder ist ungültig";
+                return result;
+            }
+
+            announced = (std::size_t) count;
+            result.cents.reserve (announced);
+            state = State::values;
+            continue;
+        }
+
+        double cents = 0.0;
+
+        if (token.find ('.') != std::string_view::npos)
+        {
+            const std::string copy (token);
+            char* end = nullptr;
+            cents = toDouble (copy.c_str(), &end);
+
+            // inf. and nan. convert, but no pitch can be built from them.
+            if (end == copy.c_str() || ! std::isfinite (cents))
+            {
+                result.error = lineError (lineNumber, token, " ist kein Cent-Wert");
+                return result;
+            }
+        }
+        else
+        {
+            const std::size_t slash = token.find ('/');
+            const double numerator = partToDouble (token.substr (0, slash));
+            const double denominator = slash == std::string_view::npos ? 1.0 : partToDouble (token.substr (slash + 1));
+
+            if (numerator > 0.0 && denominator > 0.0)
+                cents = 1200.0 * std::log2 (numerator / denominator);
+
+            // Also catches quotients that overflow to infinity or underflow to 0.
+            if (! (numerator > 0.0 && denominator > 0.0) || ! std::isfinite (cents))
+            {
+                result.error = lineError (lineNumber, token, " ist kein gültiges Verhältnis");
+                return result;
+            }
+        }
+
+        result.cents.push_back (cents);
+
+        if (result.cents.size() == announced)
+            break;
+    }
+
+    if (state != State::values)
+        result.error = "Keine Scala-Datei: Beschreibung oder Anzahl fehlt";
+    else if (result.cents.size() < announced)
+        result.error = "Es sind " + std::to_string (announced) + " Stufen angekündigt, aber nur "
+                     + std::to_string (result.cents.size()) + " vorhanden";
+    else if (! (result.cents.back() > minPeriodCents))
+        result.error = "Die letzte Stufe (Periode) muss größer als 0 ct sein";
+    else
+        result.ok = true;
+
+    return result;
+}
+
+std::string writeScala (const std::string& description, const Scale& scale)
+{
+    std::string text = "! Brausewind (Morvik Soft)\n!\n";
+
+    // The description must stay one line and must not read back as a comment.
+    if (! description.empty() && description.front() == '!')
+        text += ' ';
+
+    for (const char c : description)
+        text += (c == '\n' || c == '\r') ? ' ' : c;
+
+    text += "\n " + std::to_string (scale.size()) + "\n!\n";
+
+    // Fixed notation of the largest double needs about 320 characters.
+    char buffer[400];
+
+    for (const double value : scale)
+    {
+        const auto converted = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed, 5);
+        text += ' ';
+        text.append (buffer, converted.ec == std::errc() ? converted.ptr : buffer);
+        text += '\n';
+    }
+
+    return text;
+}
+
+} // namespace brausewind

@@ -20,9 +20,11 @@ struct ScalaParseResult
 
 ScalaParseResult parseScala (const std::string& text);
 
+/** CR and LF in the description become spaces, and a leading "!" gets a space
+    in front, so the text always reads back with its description. */
 std::string writeScala (const std::string& description, const Scale& scale);
 
-/** Strips spaces, tabs, CR, LF (and, in front, UTF-8 byte-order-mark bytes). */
+/** Strips spaces, tabs, CR, LF (and, in front, whole UTF-8 byte-order marks). */
 std::string trimWhitespace (const std::string& text);
 
 } // namespace brausewind

@@ -1,1 +1,191 @@
-// placeholder
+#include "Tuning.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace brausewind
+{
+
+namespace
+{
+    // One more than setSteps can ever store, so refilling never reallocates.
+    constexpr std::size_t reservedSteps = (std::size_t) maxScaleSteps + 1;
+
+    constexpr double defaultScale[12] = { 100.0, 200.0, 300.0, 400.0, 500.0, 600.0,
+                                          700.0, 800.0, 900.0, 1000.0, 1100.0, 1200.0 };
+
+    // Floor division; 64-bit so that steps near the int limits cannot overflow.
+    inline std::int64_t floorDiv (std::int64_t a, std::int64_t b) noexcept
+    {
+        return a >= 0 ? a / b : -((b - a - 1) / b);
+    }
+
+    inline int clampToInt (std::int64_t v) noexcept
+    {
+        return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : (int) v);
+    }
+} // namespace
+
+Keymap& identityKeymap (Keymap& map, int root) noexcept
+{
+    for (int k = 0; k < 128; ++k)
+        map[(std::size_t) k] = clampToInt ((std::int64_t) k - root);
+
+    return map;
+}
+
+Tuning::Tuning()
+{
+    identityKeymap (keymap, rootNote);
+    steps.reserve (reservedSteps);
+    setSteps (nullptr, 0);
+}
+
+Tuning::Tuning (const Tuning& other)
+    : rootNote (other.rootNote),
+      rootFrequency (other.rootFrequency),
+      stretchCents (other.stretchCents),
+      transposeSteps (other.transposeSteps),
+      layout (other.layout),
+      keymap (other.keymap),
+      period (other.period)
+{
+    steps.reserve (reservedSteps > other.steps.size() ? reservedSteps : other.steps.size());
+    steps = other.steps;
+}
+
+void Tuning::setSteps (const double* values, int count) noexcept
+{
+    // Without values there is nothing to read: fall back to twelve equal steps.
+    if (values == nullptr || count <= 0)
+    {
+        values = defaultScale;
+        count = 12;
+    }
+
+    const int n = count < maxScaleSteps ? count : maxScaleSteps;
+
+    // Capacity was reserved at construction; this never allocates.
+    steps.resize ((std::size_t) n);
+    steps[0] = 0.0;
+
+    for (int i = 1; i < n; ++i)
+        steps[(std::size_t) i] = values[i - 1];
+
+    const double last = values[n - 1];
+    period = last > minPeriodCents ? last : 1200.0;
+}
+
+double Tuning::centsForStep (int step) const noexcept
+{
+    const auto n = (std::int64_t) steps.size();
+
+    if (n == 0)
+        return (double) step * (period + stretchCents);
+
+    const auto a = floorDiv (step, n);
+    const auto r = (std::int64_t) step - a * n;
+    const double unstretched = (double) a * period + steps[(std::size_t) r];
+    return unstretched * (period + stretchCents) / period;
+}
+
+double Tuning::centsForFractionalStep (double step) const noexcept
+{
+    // NaN and steps beyond the int range would make the conversion undefined.
+    if (std::isnan (step))
+        step = 0.0;
+
+    constexpr double lowest = (double) INT_MIN;
+    constexpr double highest = (double) INT_MAX - 1.0;
+    step = step < lowest ? lowest : (step > highest ? highest : step);
+
+    const double whole = std::floor (step);
+    const int i = (int) whole;
+    const double f = step - whole;
+    const double c0 = centsForStep (i);
+
+    if (f < 1e-9)
+        return c0;
+
+    const double c1 = centsForStep (i + 1);
+    return c0 + (c1 - c0) * f;
+}
+
+int Tuning::stepForKey (int key) const noexcept
+{
+    const std::int64_t b = (std::int64_t) key - rootNote;
+
+    if (layout == KeyLayout::continuous)
+        return clampToInt (b + transposeSteps);
+
+    if (layout == KeyLayout::mapping)
+    {
+        if (key < 0 || key > 127)
+            return 0;
+
+        const int mapped = keymap[(std::size_t) key];
+
+        if (mapped == unmappedKey)
+            return 0;
+
+        return clampToInt ((std::int64_t) mapped + transposeSteps);
+    }
+
+    // Piano fingering: twelve keys span one period, each takes the nearest step.
+    const auto n = (std::int64_t) steps.size();
+    const auto octave = floorDiv (b, 12);
+    const auto place = b - 12 * octave;
+    const double target = ((double) place / 12.0) * period;
+
+    std::int64_t best = 0;
+    double bestDistance = 1.0e12;
+
+    for (std::int64_t j = 0; j <= n; ++j)
+    {
+        const double value = j < n ? steps[(std::size_t) j] : period;
+        const double distance = std::abs (value - target);
+
+        if (distance < bestDistance - 1e-9)
+        {
+            best = j;
+            bestDistance = distance;
+        }
+    }
+
+    return clampToInt (best + transposeSteps + n * octave);
+}
+
+int Tuning::keyForStep (int step) const noexcept
+{
+    if (layout == KeyLayout::continuous)
+    {
+        const std::int64_t key = (std::int64_t) step + rootNote - transposeSteps;
+        return key >= 0 && key <= 127 ? (int) key : -1;
+    }
+
+    for (int key = 0; key < 128; ++key)
+    {
+        if (layout == KeyLayout::mapping && keymap[(std::size_t) key] == unmappedKey)
+            continue;
+
+        if (stepForKey (key) == step)
+            return key;
+    }
+
+    return -1;
+}
+
+Scale Tuning::stepsWithPeriod() const
+{
+    Scale scale;
+    scale.reserve (steps.size() + 1);
+
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        scale.push_back (steps[i]);
+
+    scale.push_back (period);
+    return scale;
+}
+
+} // namespace brausewind
