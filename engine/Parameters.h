@@ -1,0 +1,29 @@
+#pragma once
+
+// The texts in which hosts and the editor show parameter values. Each takes
+// the plain value and JUCE's maximum text length, which they ignore.
+
+#include <juce_core/juce_core.h>
+
+namespace brausewind
+{
+
+juce::String divisionsToText (int value, int maximumLength);
+juce::String periodToText (float value, int maximumLength);
+juce::String concertPitchToText (float value, int maximumLength);
+juce::String centsToText (float value, int maximumLength);
+juce::String transposeToText (int value, int maximumLength);
+juce::String osc2StepsToText (int value, int maximumLength);
+juce::String bendToText (float value, int maximumLength);
+juce::String driftToText (float value, int maximumLength);
+juce::String detuneToText (float value, int maximumLength);
+juce::String vibratoToText (float value, int maximumLength);
+juce::String unisonToText (int value, int maximumLength);
+juce::String lfoRateToText (float value, int maximumLength);
+juce::String frequencyToText (float value, int maximumLength);
+juce::String timeToText (float value, int maximumLength);
+juce::String glideToText (float value, int maximumLength);
+juce::String percentToText (float value, int maximumLength);
+juce::String gainToText (float value, int maximumLength);
+
+} // namespace brausewind
