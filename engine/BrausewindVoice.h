@@ -29,16 +29,16 @@ public:
     explicit BrausewindVoice (VoiceContext& sharedContext) noexcept;
 
     bool canPlaySound (juce::SynthesiserSound*) override;
-    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
-    void stopNote (float velocity, bool allowTailOff) override;
-    void pitchWheelMoved (int newPitchWheelValue) override;
-    void controllerMoved (int controllerNumber, int newControllerValue) override;
-    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) noexcept override;
+    void stopNote (float velocity, bool allowTailOff) noexcept override;
+    void pitchWheelMoved (int newPitchWheelValue) noexcept override;
+    void controllerMoved (int controllerNumber, int newControllerValue) noexcept override;
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept override;
     using juce::SynthesiserVoice::renderNextBlock;
     void setCurrentPlaybackSampleRate (double newRate) override;
 
 private:
-    void controlUpdate() noexcept;
+    void controlUpdate (float bendOffset) noexcept;
 
     VoiceContext& context;
     float sampleRate = 48000.0f;
