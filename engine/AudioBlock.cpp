@@ -1,16 +1,230 @@
 #include "PluginProcessor.h"
 
+#include "ParameterIds.h"
+
+#include <cmath>
+#include <cstring>
+
 namespace brausewind
 {
 
-void BrausewindProcessor::prepareToPlay (double, int) {}
-void BrausewindProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+namespace
 {
-    buffer.clear();
-    midi.clear();
+    // A note-on as the synthesiser sees it: velocity 0 is a note-off.
+    bool isNoteOn (const juce::MidiMessageMetadata& event) noexcept
+    {
+        return event.numBytes >= 3 && (event.data[0] & 0xf0) == 0x90 && event.data[2] != 0;
+    }
+
+    bool isMutedKey (const Tuning& tuning, int key) noexcept
+    {
+        return tuning.layout == KeyLayout::mapping
+               && (key < 0 || key > 127 || tuning.keymap[(size_t) key] == unmappedKey);
+    }
+} // namespace
+
+float BrausewindProcessor::rawValue (const char* id) const noexcept
+{
+    for (size_t i = 0; i < rawParameters.size(); ++i)
+    {
+        // The ids are shared constants, so a pointer match is the usual case.
+        if (ids::all[i] == id || std::strcmp (ids::all[i], id) == 0)
+        {
+            if (rawParameters[i] == nullptr)
+                return parameterDefaults[i];
+
+            // A host or a restored state can hand us NaN or infinity; none of
+            // that may reach the tuning, the voices or the output.
+            const float value = rawParameters[i]->load (std::memory_order_relaxed);
+            return std::isfinite (value) ? value : parameterDefaults[i];
+        }
+    }
+
+    jassertfalse;
+    return 0.0f;
 }
-void BrausewindProcessor::updateParameters() noexcept {}
-VoiceParams BrausewindProcessor::readVoiceParams() const noexcept { return {}; }
-float BrausewindProcessor::rawValue (const char*) const noexcept { return 0.0f; }
+
+VoiceParams BrausewindProcessor::readVoiceParams() const noexcept
+{
+    const auto choice = [this] (const char* id, int count) noexcept
+    {
+        return juce::jlimit (0, count - 1, juce::roundToInt (rawValue (id)));
+    };
+
+    VoiceParams p;
+    p.wave1 = choice (ids::wave1, 5);
+    p.wave2 = choice (ids::wave2, 5);
+    p.osc2steps = juce::roundToInt (rawValue (ids::osc2steps));
+    p.osc2fine = rawValue (ids::osc2fine);
+    p.mix = rawValue (ids::mix);
+    p.pw = rawValue (ids::pw);
+    p.noise = rawValue (ids::noise);
+    p.unison = juce::roundToInt (rawValue (ids::unison));
+    p.detune = rawValue (ids::detune);
+    p.spread = rawValue (ids::spread);
+    p.drift = rawValue (ids::drift);
+    p.ftype = choice (ids::ftype, 4);
+    p.cutoff = rawValue (ids::cutoff);
+    p.resonance = rawValue (ids::resonance);
+    p.fenv = rawValue (ids::fenv);
+    p.keytrack = rawValue (ids::keytrack);
+    p.attack = rawValue (ids::attack);
+    p.decay = rawValue (ids::decay);
+    p.sustain = rawValue (ids::sustain);
+    p.release = rawValue (ids::release);
+    p.fattack = rawValue (ids::fattack);
+    p.fdecay = rawValue (ids::fdecay);
+    p.fsustain = rawValue (ids::fsustain);
+    p.frelease = rawValue (ids::frelease);
+    p.lforate = rawValue (ids::lforate);
+    p.vibrato = rawValue (ids::vibrato);
+    p.lfofilter = rawValue (ids::lfofilter);
+    p.glide = rawValue (ids::glide);
+    p.glidemode = rawValue (ids::glidemode) > 0.5f;
+    p.velocity = rawValue (ids::velocity);
+    return p;
+}
+
+void BrausewindProcessor::updateParameters() noexcept
+{
+    voiceContext.params = readVoiceParams();
+    voiceContext.bendCents = rawValue (ids::bend);
+
+    const int system = juce::roundToInt (rawValue (ids::system));
+    const int divisions = juce::roundToInt (rawValue (ids::divisions));
+    const float period = rawValue (ids::period);
+    const int version = tuningVersion.load();
+
+    auto& tuning = voiceContext.tuning;
+
+    if (system == builtSystem && divisions == builtDivisions
+        && juce::approximatelyEqual (period, builtPeriod) && version == builtVersion)
+    {
+        tuning.rootNote = juce::roundToInt (rawValue (ids::root)) + 24;
+        tuning.rootFrequency = (double) rawValue (ids::a4)
+                               * std::pow (2.0, (tuning.rootNote - 69) / 12.0 + (double) rawValue (ids::fine) / 1200.0);
+        tuning.stretchCents = rawValue (ids::stretch);
+        tuning.transposeSteps = juce::roundToInt (rawValue (ids::transpose));
+        tuning.layout = juce::jlimit (0, 2, juce::roundToInt (rawValue (ids::layout)));
+    }
+    else if (buildTuning (tuning, true))
+    {
+        builtPeriod = period;
+        builtSystem = system;
+        builtDivisions = divisions;
+        builtVersion = version;
+    }
+
+    const float hall = rawValue (ids::hall);
+
+    if (! juce::approximatelyEqual (hall, lastHall))
+    {
+        lastHall = hall;
+
+        juce::Reverb::Parameters reverbParameters;
+        reverbParameters.roomSize = 0.82f;
+        reverbParameters.damping = 0.4f;
+        reverbParameters.wetLevel = 0.5f * hall;
+        reverbParameters.dryLevel = 1.0f - 0.35f * hall;
+        reverbParameters.width = 1.0f;
+        reverbParameters.freezeMode = 0.0f;
+        reverb.setParameters (reverbParameters);
+    }
+
+    outputGain.setTargetValue (juce::Decibels::decibelsToGain (rawValue (ids::gain)));
+}
+
+void BrausewindProcessor::prepareToPlay (double sampleRate, int)
+{
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+    reverb.setSampleRate (sampleRate);
+    reverb.reset();
+
+    lastHall = -1.0f;
+    builtSystem = -1;
+
+    outputGain.reset ((int) std::floor (0.02 * sampleRate));
+    outputGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (rawValue (ids::gain)));
+
+    keyboardState.reset();
+    filteredMidi.ensureSize (8192);
+
+    updateParameters();
+}
+
+void BrausewindProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+
+    buffer.clear();
+    updateParameters();
+
+    // Raw bytes rather than MidiMessage copies: a long system-exclusive event
+    // would make a copy allocate.
+    for (const auto event : midiMessages)
+    {
+        if (isNoteOn (event))
+        {
+            lastHostNote.store (event.data[1]);
+            hostNoteCount.fetch_add (1);
+        }
+    }
+
+    keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
+
+    bool anyMuted = false;
+
+    for (const auto event : midiMessages)
+    {
+        if (isNoteOn (event))
+        {
+            lastNote.store (event.data[1]);
+            anyMuted = anyMuted || isMutedKey (voiceContext.tuning, event.data[1]);
+        }
+    }
+
+    if (anyMuted)
+    {
+        filteredMidi.clear();
+
+        for (const auto event : midiMessages)
+            if (! (isNoteOn (event) && isMutedKey (voiceContext.tuning, event.data[1])))
+                filteredMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+
+        midiMessages.swapWith (filteredMidi);
+    }
+
+    synth.renderNextBlock (buffer, midiMessages, 0, numSamples);
+
+    if (numChannels >= 2)
+        reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    else if (numChannels == 1)
+        reverb.processMono (buffer.getWritePointer (0), numSamples);
+
+    float* const* channels = buffer.getArrayOfWritePointers();
+    int pos = scopeWritePosition.load() & (scopeBufferSize - 1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = outputGain.getNextValue();
+        float sum = 0.0f;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float y = std::tanh (g * channels[c][i]);
+            channels[c][i] = y;
+            sum += y;
+        }
+
+        scopeBuffer[(size_t) pos] = numChannels > 0 ? sum / (float) numChannels : 0.0f;
+        pos = (pos + 1) % scopeBufferSize;
+    }
+
+    scopeWritePosition.store (pos);
+    midiMessages.clear();
+}
 
 } // namespace brausewind

@@ -1,5 +1,8 @@
 #include "PluginProcessor.h"
 
+#include "BrausewindVoice.h"
+#include "ParameterIds.h"
+
 namespace brausewind
 {
 
@@ -7,18 +10,61 @@ BrausewindProcessor::BrausewindProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "BRAUSEWIND", createLayout())
 {
+    for (size_t i = 0; i < rawParameters.size(); ++i)
+    {
+        rawParameters[i] = apvts.getRawParameterValue (ids::all[i]);
+        jassert (rawParameters[i] != nullptr);
+
+        if (auto* parameter = apvts.getParameter (ids::all[i]))
+            parameterDefaults[i] = parameter->convertFrom0to1 (parameter->getDefaultValue());
+    }
+
+    for (int i = 0; i < numTuningSystems; ++i)
+        systemSteps[(size_t) i] = buildSystemScale (i);
+
+    // Room for the largest scale up front: later assignments must not reallocate
+    // while the tuning lock is held.
+    scalaSteps.reserve ((size_t) maxScaleSteps);
+    customSteps.reserve ((size_t) maxScaleSteps);
+
+    const auto twelveEqual = equalDivisionScale (12, 1200.0);
+    scalaSteps.assign (twelveEqual.begin(), twelveEqual.end());
+    customSteps.assign (scalaSteps.begin(), scalaSteps.end());
+
+    scalaName = "keine Datei geladen";
+    identityKeymap (keymap, 60);
+
+    for (int i = 0; i < numVoices; ++i)
+        synth.addVoice (new BrausewindVoice (voiceContext));
+
+    synth.addSound (new BrausewindSound());
+    synth.setNoteStealingEnabled (true);
 }
 
 BrausewindProcessor::~BrausewindProcessor() = default;
 
 const juce::String BrausewindProcessor::getName() const { return "Brausewind"; }
+
 void BrausewindProcessor::releaseResources() {}
+
 double BrausewindProcessor::getTailLengthSeconds() const { return 4.0; }
+
 bool BrausewindProcessor::acceptsMidi() const { return true; }
+
 bool BrausewindProcessor::producesMidi() const { return false; }
-juce::AudioProcessorEditor* BrausewindProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+
+juce::AudioProcessorEditor* BrausewindProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
 bool BrausewindProcessor::hasEditor() const { return true; }
-bool BrausewindProcessor::isBusesLayoutSupported (const BusesLayout&) const { return true; }
+
+bool BrausewindProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
 
 } // namespace brausewind
 

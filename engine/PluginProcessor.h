@@ -110,6 +110,8 @@ private:
 
     // Raw parameter values, looked up by id once at construction.
     std::array<std::atomic<float>*, 42> rawParameters {};
+    // Plain defaults, read in place of a value that is not a finite number.
+    std::array<float, 42> parameterDefaults {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrausewindProcessor)
 };

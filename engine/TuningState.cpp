@@ -1,26 +1,302 @@
 #include "PluginProcessor.h"
 
+#include "ParameterIds.h"
+#include "StateText.h"
+
+#include <cmath>
+
 namespace brausewind
 {
 
 bool isWhiteKey (int midiKey) noexcept
 {
-    const int pc = ((midiKey % 12) + 12) % 12;
-    return ! (pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10);
+    const int pitchClass = ((midiKey % 12) + 12) % 12;
+    return ! (pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10);
 }
 
-bool BrausewindProcessor::buildTuning (Tuning&, bool) { return true; }
-Tuning BrausewindProcessor::getCurrentTuning() { return {}; }
-juce::String BrausewindProcessor::getTuningName() { return {}; }
-juce::String BrausewindProcessor::loadScala (const juce::String&, const juce::String&) { return {}; }
-juce::String BrausewindProcessor::exportScala() { return {}; }
-void BrausewindProcessor::editStep (int, double) {}
-void BrausewindProcessor::setKeymap (const Keymap&) {}
-void BrausewindProcessor::setKeymapEntry (int, int) {}
-void BrausewindProcessor::resetKeymap (int) {}
-Keymap BrausewindProcessor::getEffectiveKeymap() { return {}; }
-juce::String BrausewindProcessor::getScalaName() { return {}; }
-int BrausewindProcessor::getSystem() const noexcept { return 0; }
-int BrausewindProcessor::getLayout() const noexcept { return 0; }
+namespace
+{
+    void setStepsFrom (Tuning& target, const Scale& scale) noexcept
+    {
+        target.setSteps (scale.data(), (int) scale.size());
+    }
+} // namespace
+
+int BrausewindProcessor::getSystem() const noexcept
+{
+    return juce::jlimit (0, numTuningSystems - 1, juce::roundToInt (rawValue (ids::system)));
+}
+
+int BrausewindProcessor::getLayout() const noexcept
+{
+    return juce::jlimit (0, 2, juce::roundToInt (rawValue (ids::layout)));
+}
+
+bool BrausewindProcessor::buildTuning (Tuning& target, bool fromAudioThread)
+{
+    bool complete = true;
+
+    // The audio thread makes one attempt and keeps what it had when the lock is busy.
+    const auto underLock = [this, fromAudioThread, &complete] (auto&& copy)
+    {
+        if (fromAudioThread)
+        {
+            const juce::SpinLock::ScopedTryLockType lock (tuningLock);
+
+            if (lock.isLocked())
+                copy();
+            else
+                complete = false;
+        }
+        else
+        {
+            const juce::SpinLock::ScopedLockType lock (tuningLock);
+            copy();
+        }
+    };
+
+    const int system = getSystem();
+
+    if (system == equalDivisionSystem)
+    {
+        double values[maxEqualDivisions];
+        const int n = juce::jlimit (1, maxEqualDivisions, juce::roundToInt (rawValue (ids::divisions)));
+        const double period = rawValue (ids::period);
+
+        for (int i = 1; i <= n; ++i)
+            values[i - 1] = i * period / n;
+
+        target.setSteps (values, n);
+    }
+    else if (system < scalaFileSystem)
+    {
+        setStepsFrom (target, systemSteps[(size_t) system]);
+    }
+    else
+    {
+        const auto& source = system == scalaFileSystem ? scalaSteps : customSteps;
+        underLock ([&] { setStepsFrom (target, source); });
+    }
+
+    underLock ([&] { target.keymap = keymap; });
+
+    target.rootNote = juce::roundToInt (rawValue (ids::root)) + 24;
+    target.rootFrequency = (double) rawValue (ids::a4)
+                           * std::pow (2.0, (target.rootNote - 69) / 12.0 + (double) rawValue (ids::fine) / 1200.0);
+    target.stretchCents = rawValue (ids::stretch);
+    target.transposeSteps = juce::roundToInt (rawValue (ids::transpose));
+    target.layout = getLayout();
+
+    return complete;
+}
+
+Tuning BrausewindProcessor::getCurrentTuning()
+{
+    Tuning tuning;
+    buildTuning (tuning, false);
+    return tuning;
+}
+
+juce::String BrausewindProcessor::getTuningName()
+{
+    const int system = getSystem();
+
+    if (system == equalDivisionSystem)
+    {
+        const int divisions = juce::roundToInt (rawValue (ids::divisions));
+        const float period = rawValue (ids::period);
+
+        if (std::abs (period - 1200.0f) < 0.05f)
+            return juce::String (divisions) + "-TET";
+
+        return juce::String (divisions) + " gleiche Stufen in " + juce::String ((double) period, 1) + " ct";
+    }
+
+    if (system < scalaFileSystem)
+        return juce::String::fromUTF8 (tuningSystemTable[system].name);
+
+    juce::String name;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (tuningLock);
+        name = system == scalaFileSystem ? scalaName : customName;
+    }
+
+    if (system == customSystem && name.isEmpty())
+        return "Eigene Stimmung";
+
+    return name;
+}
+
+juce::String BrausewindProcessor::loadScala (const juce::String& text, const juce::String& fileName)
+{
+    const auto result = parseScala (text.toStdString());
+
+    if (! result.ok)
+        return decodeUtf8 (result.error.data(), result.error.size());
+
+    // The description comes from the user's file, in whatever bytes it holds.
+    const auto description = decodeUtf8 (result.description.data(), result.description.size()).trim();
+
+    juce::String name = fileName.isNotEmpty() ? fileName : description;
+
+    if (fileName.isNotEmpty() && description.isNotEmpty())
+        name = fileName + juce::String::fromUTF8 (" \xe2\x80\x93 ") + description;
+
+    const auto count = std::min (result.cents.size(), (size_t) maxScaleSteps);
+
+    {
+        const juce::SpinLock::ScopedLockType lock (tuningLock);
+        scalaSteps.assign (result.cents.begin(), result.cents.begin() + (std::ptrdiff_t) count);
+        scalaName = name;
+    }
+
+    ++tuningVersion;
+    setParameterValue (ids::system, (float) scalaFileSystem);
+    return {};
+}
+
+juce::String BrausewindProcessor::exportScala()
+{
+    const auto scale = getCurrentTuning().stepsWithPeriod();
+    const auto text = writeScala (getTuningName().toStdString(), scale);
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+
+void BrausewindProcessor::editStep (int stepNumber, double cents)
+{
+    // A step that is not a finite number has no pitch; keep the scale as it is.
+    if (! std::isfinite (cents))
+        return;
+
+    auto scale = getCurrentTuning().stepsWithPeriod();
+
+    if (stepNumber < 1 || stepNumber > (int) scale.size())
+        return;
+
+    scale[(size_t) stepNumber - 1] = cents;
+
+    const auto newName = juce::roundToInt (rawValue (ids::system)) > scalaFileSystem
+                             ? juce::String()
+                             : getTuningName() + ", bearbeitet";
+
+    {
+        const juce::SpinLock::ScopedLockType lock (tuningLock);
+        customSteps.assign (scale.begin(), scale.end());
+
+        if (newName.isNotEmpty())
+            customName = newName;
+    }
+
+    ++tuningVersion;
+    setParameterValue (ids::system, (float) customSystem);
+}
+
+void BrausewindProcessor::setKeymap (const Keymap& map)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (tuningLock);
+        keymap = map;
+    }
+
+    ++tuningVersion;
+
+    if (getLayout() != KeyLayout::mapping)
+        setParameterValue (ids::layout, (float) KeyLayout::mapping);
+}
+
+void BrausewindProcessor::setKeymapEntry (int key, int step)
+{
+    if (key < 0 || key > 127)
+        return;
+
+    auto map = getEffectiveKeymap();
+    map[(size_t) key] = step;
+    setKeymap (map);
+}
+
+Keymap BrausewindProcessor::getEffectiveKeymap()
+{
+    const auto tuning = getCurrentTuning();
+
+    if (tuning.layout == KeyLayout::mapping)
+        return tuning.keymap;
+
+    Keymap map {};
+
+    for (int key = 0; key < 128; ++key)
+        map[(size_t) key] = tuning.stepForKey (key) - tuning.transposeSteps;
+
+    return map;
+}
+
+void BrausewindProcessor::resetKeymap (int kind)
+{
+    Tuning tuning;
+    buildTuning (tuning, false);
+
+    Keymap map {};
+
+    switch (kind)
+    {
+        case 0:
+            identityKeymap (map, tuning.rootNote);
+            break;
+
+        case 1:
+            tuning.layout = KeyLayout::pianoFingering;
+            tuning.transposeSteps = 0;
+
+            for (int key = 0; key < 128; ++key)
+                map[(size_t) key] = tuning.stepForKey (key);
+            break;
+
+        case 2:
+        {
+            // Step 0 sits on the root, or on the next white key when the root is black.
+            int first = tuning.rootNote;
+
+            while (! isWhiteKey (first))
+                ++first;
+
+            const auto whiteKeysIn = [] (int from, int to)
+            {
+                int count = 0;
+
+                for (int k = from; k <= to; ++k)
+                    if (isWhiteKey (k))
+                        ++count;
+
+                return count;
+            };
+
+            for (int key = 0; key < 128; ++key)
+            {
+                if (! isWhiteKey (key))
+                    map[(size_t) key] = unmappedKey;
+                else if (key >= first)
+                    map[(size_t) key] = whiteKeysIn (first, key - 1);
+                else
+                    map[(size_t) key] = -whiteKeysIn (key, first - 1);
+            }
+            break;
+        }
+
+        case 3:
+            map.fill (unmappedKey);
+            break;
+
+        default:
+            break;
+    }
+
+    setKeymap (map);
+}
+
+juce::String BrausewindProcessor::getScalaName()
+{
+    const juce::SpinLock::ScopedLockType lock (tuningLock);
+    return scalaName;
+}
 
 } // namespace brausewind
