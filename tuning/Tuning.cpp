@@ -25,6 +25,31 @@ namespace
     {
         return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : (int) v);
     }
+
+    // The step (0 to N, N being the next period's root) nearest to a piano
+    // key's twelve-equal pitch; of two equally near, the lower index wins.
+    int nearestStep (const std::vector<double>& steps, double period, int place) noexcept
+    {
+        const auto n = (int) steps.size();
+        const double target = ((double) place / 12.0) * period;
+
+        int best = 0;
+        double bestDistance = 1.0e12;
+
+        for (int j = 0; j <= n; ++j)
+        {
+            const double value = j < n ? steps[(std::size_t) j] : period;
+            const double distance = std::abs (value - target);
+
+            if (distance < bestDistance - 1e-9)
+            {
+                best = j;
+                bestDistance = distance;
+            }
+        }
+
+        return best;
+    }
 } // namespace
 
 Keymap& identityKeymap (Keymap& map, int root) noexcept
@@ -49,7 +74,8 @@ Tuning::Tuning (const Tuning& other)
       transposeSteps (other.transposeSteps),
       layout (other.layout),
       keymap (other.keymap),
-      period (other.period)
+      period (other.period),
+      pianoNearestStep (other.pianoNearestStep)
 {
     steps.reserve (reservedSteps > other.steps.size() ? reservedSteps : other.steps.size());
     steps = other.steps;
@@ -75,6 +101,9 @@ void Tuning::setSteps (const double* values, int count) noexcept
 
     const double last = values[n - 1];
     period = last > minPeriodCents ? last : 1200.0;
+
+    for (int place = 0; place < 12; ++place)
+        pianoNearestStep[(std::size_t) place] = nearestStep (steps, period, place);
 }
 
 double Tuning::centsForStep (int step) const noexcept
@@ -135,25 +164,9 @@ int Tuning::stepForKey (int key) const noexcept
     // Piano fingering: twelve keys span one period, each takes the nearest step.
     const auto n = (std::int64_t) steps.size();
     const auto octave = floorDiv (b, 12);
-    const auto place = b - 12 * octave;
-    const double target = ((double) place / 12.0) * period;
+    const auto place = (std::size_t) (b - 12 * octave);
 
-    std::int64_t best = 0;
-    double bestDistance = 1.0e12;
-
-    for (std::int64_t j = 0; j <= n; ++j)
-    {
-        const double value = j < n ? steps[(std::size_t) j] : period;
-        const double distance = std::abs (value - target);
-
-        if (distance < bestDistance - 1e-9)
-        {
-            best = j;
-            bestDistance = distance;
-        }
-    }
-
-    return clampToInt (best + transposeSteps + n * octave);
+    return clampToInt (pianoNearestStep[place] + transposeSteps + n * octave);
 }
 
 int Tuning::keyForStep (int step) const noexcept

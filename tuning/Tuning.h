@@ -65,8 +65,14 @@ public:
     int transposeSteps = 0;
     int layout = KeyLayout::continuous;
     Keymap keymap {};
-    std::vector<double> steps;
-    double period = 1200.0;
+    std::vector<double> steps; // written only by setSteps: the piano table below follows it
+    double period = 1200.0;    // likewise
+
+private:
+    // Piano fingering's nearest step (0 to N) for each of the twelve places of
+    // an octave. It depends only on steps and period, so setSteps finds it once
+    // instead of every voice scanning up to 4097 steps at each control update.
+    std::array<int, 12> pianoNearestStep {};
 };
 
 } // namespace brausewind
