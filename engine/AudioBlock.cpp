@@ -25,23 +25,30 @@ namespace
 
 float BrausewindProcessor::rawValue (const char* id) const noexcept
 {
-    for (size_t i = 0; i < rawParameters.size(); ++i)
-    {
-        // The ids are shared constants, so a pointer match is the usual case.
-        if (ids::all[i] == id || std::strcmp (ids::all[i], id) == 0)
-        {
-            if (rawParameters[i] == nullptr)
-                return parameterDefaults[i];
+    // Callers pass the shared id constants, so comparing pointers finds them;
+    // comparing the texts is only the fallback for an id spelled elsewhere.
+    size_t index = 0;
 
-            // A host or a restored state can hand us NaN or infinity; none of
-            // that may reach the tuning, the voices or the output.
-            const float value = rawParameters[i]->load (std::memory_order_relaxed);
-            return std::isfinite (value) ? value : parameterDefaults[i];
-        }
+    while (index < rawParameters.size() && ids::all[index] != id)
+        ++index;
+
+    if (index == rawParameters.size())
+        for (index = 0; index < rawParameters.size() && std::strcmp (ids::all[index], id) != 0;)
+            ++index;
+
+    if (index == rawParameters.size())
+    {
+        jassertfalse;
+        return 0.0f;
     }
 
-    jassertfalse;
-    return 0.0f;
+    if (rawParameters[index] == nullptr)
+        return parameterDefaults[index];
+
+    // A host or a restored state can hand us NaN or infinity; none of that may
+    // reach the tuning, the voices or the output.
+    const float value = rawParameters[index]->load (std::memory_order_relaxed);
+    return std::isfinite (value) ? value : parameterDefaults[index];
 }
 
 VoiceParams BrausewindProcessor::readVoiceParams() const noexcept
@@ -100,12 +107,8 @@ void BrausewindProcessor::updateParameters() noexcept
     if (system == builtSystem && divisions == builtDivisions
         && juce::approximatelyEqual (period, builtPeriod) && version == builtVersion)
     {
-        tuning.rootNote = juce::roundToInt (rawValue (ids::root)) + 24;
-        tuning.rootFrequency = (double) rawValue (ids::a4)
-                               * std::pow (2.0, (tuning.rootNote - 69) / 12.0 + (double) rawValue (ids::fine) / 1200.0);
-        tuning.stretchCents = rawValue (ids::stretch);
-        tuning.transposeSteps = juce::roundToInt (rawValue (ids::transpose));
-        tuning.layout = juce::jlimit (0, 2, juce::roundToInt (rawValue (ids::layout)));
+        // Nothing the steps or the key map depend on changed: refresh the rest cheaply.
+        applyTuningParameters (tuning);
     }
     else if (buildTuning (tuning, true))
     {

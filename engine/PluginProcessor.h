@@ -83,6 +83,7 @@ private:
     void updateParameters() noexcept;
     VoiceParams readVoiceParams() const noexcept;
     float rawValue (const char* id) const noexcept;
+    void applyTuningParameters (Tuning& target) const noexcept;
 
     juce::Synthesiser synth;
     juce::Reverb reverb;

@@ -80,14 +80,19 @@ bool BrausewindProcessor::buildTuning (Tuning& target, bool fromAudioThread)
 
     underLock ([&] { target.keymap = keymap; });
 
+    applyTuningParameters (target);
+    return complete;
+}
+
+void BrausewindProcessor::applyTuningParameters (Tuning& target) const noexcept
+{
+    // "root" choice 0 is MIDI note 24.
     target.rootNote = juce::roundToInt (rawValue (ids::root)) + 24;
     target.rootFrequency = (double) rawValue (ids::a4)
                            * std::pow (2.0, (target.rootNote - 69) / 12.0 + (double) rawValue (ids::fine) / 1200.0);
     target.stretchCents = rawValue (ids::stretch);
     target.transposeSteps = juce::roundToInt (rawValue (ids::transpose));
     target.layout = getLayout();
-
-    return complete;
 }
 
 Tuning BrausewindProcessor::getCurrentTuning()
