@@ -112,6 +112,34 @@ namespace
         return juce::parseXML (decodeUtf8 (utf8, (size_t) textBytes));
     }
 
+    // An attribute written twice in one element becomes two properties of the
+    // same name in ValueTree::fromXml. The parameter tree reads the first,
+    // createXml writes the last, so the saved state would not be the state in
+    // force. Keep the first of each name, the one that is read.
+    void dropDuplicateProperties (juce::ValueTree tree)
+    {
+        juce::NamedValueSet unique;
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+
+            if (! unique.contains (name))
+                unique.set (name, tree.getProperty (name));
+        }
+
+        if (unique.size() != tree.getNumProperties())
+        {
+            tree.removeAllProperties (nullptr);
+
+            for (const auto& property : unique)
+                tree.setProperty (property.name, property.value, nullptr);
+        }
+
+        for (auto child : tree)
+            dropDuplicateProperties (child);
+    }
+
     // A "value" that is not a finite number would become a NaN parameter;
     // without the attribute the parameter takes its default instead.
     void dropNonFiniteValues (juce::ValueTree& tree)
@@ -160,6 +188,7 @@ void BrausewindProcessor::setStateInformation (const void* data, int sizeInBytes
     // in another case, so the next save writes "BRAUSEWIND" again.
     juce::ValueTree tree (apvts.state.getType());
     tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+    dropDuplicateProperties (tree);
 
     const auto scales = tree.getChildWithName (scalesType);
 
