@@ -39,6 +39,7 @@ BrausewindProcessor::BrausewindProcessor()
 
     synth.addSound (new BrausewindSound());
     synth.setNoteStealingEnabled (true);
+    synth.reserveStealCandidates();
 }
 
 BrausewindProcessor::~BrausewindProcessor() = default;

@@ -86,6 +86,32 @@ namespace
         return false;
     }
 
+    // JUCE 7.0.5's XML reader never returns from a processing instruction
+    // followed by text inside an element ("<A><?p?>x</A>"). Our documents have
+    // none after the root element begins, so such a block is refused.
+    bool hasInstructionInsideRoot (const char* text, int numBytes) noexcept
+    {
+        bool insideRoot = false;
+
+        for (int i = 0; i + 1 < numBytes && text[i] != 0; ++i)
+        {
+            if (text[i] != '<')
+                continue;
+
+            if (text[i + 1] == '?')
+            {
+                if (insideRoot)
+                    return true;
+            }
+            else if (text[i + 1] != '!')
+            {
+                insideRoot = true;
+            }
+        }
+
+        return false;
+    }
+
     // The same unwrapping as AudioProcessor::getXmlFromBinary, except that the
     // text is made valid UTF-8 before any JUCE string function sees it.
     std::unique_ptr<juce::XmlElement> unwrapState (const void* data, int sizeInBytes)
@@ -106,7 +132,7 @@ namespace
         const int textBytes = std::min (sizeInBytes - 8, length);
         const auto* utf8 = bytes + 8;
 
-        if (nestsTooDeep (utf8, textBytes))
+        if (nestsTooDeep (utf8, textBytes) || hasInstructionInsideRoot (utf8, textBytes))
             return {};
 
         return juce::parseXML (decodeUtf8 (utf8, (size_t) textBytes));
@@ -215,8 +241,10 @@ void BrausewindProcessor::setStateInformation (const void* data, int sizeInBytes
 
     ++tuningVersion;
 
-    if (scales.isValid())
-        tree.removeChild (scales, nullptr);
+    // Only the first "SCALES" is read; a further one left in the parameter
+    // tree would be saved ahead of the real one and read back instead of it.
+    for (auto child = tree.getChildWithName (scalesType); child.isValid(); child = tree.getChildWithName (scalesType))
+        tree.removeChild (child, nullptr);
 
     dropNonFiniteValues (tree);
     apvts.replaceState (tree);

@@ -320,6 +320,8 @@ TEST (SavedState, malformedBlocksAreIgnoredWhole)
         { "text cut in the middle", wrap (validText.substring (0, validText.length() / 2)) },
         { "deeply nested", wrap ("<BRAUSEWIND>" + juce::String::repeatedString ("<a>", 100000)
                                  + juce::String::repeatedString ("</a>", 100000) + "</BRAUSEWIND>") },
+        // JUCE's reader would never return from this one.
+        { "instruction then text inside the root", wrap ("<BRAUSEWIND><?p?>x</BRAUSEWIND>") },
     };
 
     for (const auto& [label, block] : cases)
@@ -587,4 +589,27 @@ TEST (SavedState, randomAndMutatedBlocksNeverCrashAndRejectedOnesChangeNothing)
     // Both kinds occurred in numbers.
     EXPECT_GT (accepted, 200);
     EXPECT_LT (accepted, 2800);
+}
+
+// What is restored is what the next save writes: a duplicated attribute or a
+// second "SCALES" must not make the saved state differ from the state in force.
+TEST (SavedState, duplicatesInADocumentSaveAsTheyWereRead)
+{
+    BrausewindProcessor p;
+    const auto block = wrap (stateXml ("<SCALES scalaName=\"erste\" scala=\"100.0 700.0\"/>"
+                                       "<SCALES scalaName=\"zweite\" scala=\"300.0\"/>")
+                                 .replace ("value=\"555.0\"", "value=\"555.0\" value=\"999.0\""));
+    p.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (get (p, ids::cutoff), 555.0f);
+    EXPECT_EQ (p.getScalaName(), "erste");
+
+    BrausewindProcessor second;
+    const auto saved = stateOf (p);
+    second.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    EXPECT_EQ (get (second, ids::cutoff), 555.0f);
+    EXPECT_EQ (second.getScalaName(), "erste");
+    EXPECT_EQ (Access::scalaSteps (second), (Scale { 100.0, 700.0 }));
+    EXPECT_EQ (stateOf (second), saved);
 }

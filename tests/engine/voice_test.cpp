@@ -2,6 +2,7 @@
 // channels, real-time safety and absurd tunings.
 
 #include "engine/BrausewindVoice.h"
+#include "engine/VoiceStealing.h"
 #include "support/AllocationCounter.h"
 #include "support/PitchMeasure.h"
 
@@ -27,7 +28,7 @@ double ratioCents (double ratio)
 struct Rig
 {
     VoiceContext context;
-    juce::Synthesiser synth;
+    StealingSynthesiser synth; // the processor's: stealing allocates nothing
 
     explicit Rig (int numVoices = 16)
     {
@@ -35,6 +36,7 @@ struct Rig
             synth.addVoice (new BrausewindVoice (context));
         synth.addSound (new BrausewindSound());
         synth.setNoteStealingEnabled (true);
+        synth.reserveStealCandidates();
         synth.setCurrentPlaybackSampleRate (sampleRate);
 
         // A plain steady saw: open filter, no modulation, fast attack.

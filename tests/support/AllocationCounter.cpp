@@ -7,7 +7,36 @@ namespace
 {
 thread_local std::size_t allocations = 0;
 thread_local int openScopes = 0;
+} // namespace
 
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define COUNT_THROUGH_SANITIZER_HOOK 1
+ #endif
+#endif
+
+#if COUNT_THROUGH_SANITIZER_HOOK
+#include <sanitizer/allocator_interface.h>
+
+// Under a sanitizer its allocator reports every allocation to this hook:
+// operator new, and also the malloc and realloc of JUCE's containers, which
+// a replaced operator new never sees. (ThreadSanitizer would not even share
+// operator new and delete: it links its own.)
+namespace
+{
+void countAllocation (const volatile void*, std::size_t)
+{
+    if (openScopes > 0)
+        ++allocations;
+}
+
+void ignoreFree (const volatile void*) {}
+
+[[maybe_unused]] const int hookInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, ignoreFree);
+} // namespace
+#else
+namespace
+{
 void* countedAlloc (std::size_t size)
 {
     if (openScopes > 0)
@@ -54,6 +83,7 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+#endif
 
 namespace testsupport
 {
