@@ -278,6 +278,8 @@ int main (int argc, char** argv)
         std::printf ("tuning rebuild: %.2f us per block over case 1\n", results[4].usPerBlock - results[1].usPerBlock);
     }
 
+    std::printf ("\nns/voice-smp: the block's whole CPU time over voices x samples, reverb and output stage included (case 0 alone).\n");
+
     // Figures are reported, not judged; only broken output fails the run.
     return allFinite ? 0 : 1;
 }

@@ -18,9 +18,9 @@ case "$mode" in
     *) echo "usage: $0 [asan|tsan|all]" >&2; exit 2 ;;
 esac
 
-configure_and_build() # <dir> <sanitizer flags> [extra linker flags]
+configure_and_build() # <dir> <sanitizer flags>
 {
-    local dir=$1 flags=$2 linkflags=${3:-}
+    local dir=$1 flags=$2
     # -O1 keeps the instrumented JUCE build short and the stack traces readable.
     # clang and JUCE disagree on some warnings: errors stay the job of the main build.
     cmake -S . -B "$dir" -G Ninja \
@@ -29,7 +29,7 @@ configure_and_build() # <dir> <sanitizer flags> [extra linker flags]
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="$flags $linkflags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
         -DBRAUSEWIND_BUILD_TESTS=ON -DBRAUSEWIND_BUILD_PLUGIN=ON \
         -DBRAUSEWIND_BUILD_BENCH=OFF -DBRAUSEWIND_FUZZ=OFF -DBRAUSEWIND_WERROR=OFF >/dev/null
     cmake --build "$dir" -j "$jobs" --target tuning_tests engine_tests
@@ -53,11 +53,7 @@ run_tsan()
 {
     local dir=${prefix}tsan
     echo "== TSan: building in $dir"
-    # The test binary replaces operator new to count allocations, and clang 14
-    # links TSan's own operator new/delete as strong whole-archive symbols. The
-    # runtime's definitions come first and win: allocation counts read 0 under
-    # TSan, which only runs the concurrency tests, and they count nothing.
-    configure_and_build "$dir" "-fsanitize=thread -fno-omit-frame-pointer" "-Wl,--allow-multiple-definition"
+    configure_and_build "$dir" "-fsanitize=thread -fno-omit-frame-pointer"
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/sanitizers/tsan.supp"
     local count
     count=$("$dir/tests/engine_tests" --gtest_list_tests --gtest_filter="$tsan_filter" | grep -c '^  ' || true)

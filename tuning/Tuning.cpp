@@ -75,7 +75,8 @@ Tuning::Tuning (const Tuning& other)
       layout (other.layout),
       keymap (other.keymap),
       period (other.period),
-      pianoNearestStep (other.pianoNearestStep)
+      pianoNearestStep (other.pianoNearestStep),
+      pianoPlacesKnown (other.pianoPlacesKnown)
 {
     steps.reserve (reservedSteps > other.steps.size() ? reservedSteps : other.steps.size());
     steps = other.steps;
@@ -101,9 +102,7 @@ void Tuning::setSteps (const double* values, int count) noexcept
 
     const double last = values[n - 1];
     period = last > minPeriodCents ? last : 1200.0;
-
-    for (int place = 0; place < 12; ++place)
-        pianoNearestStep[(std::size_t) place] = nearestStep (steps, period, place);
+    pianoPlacesKnown = 0;
 }
 
 double Tuning::centsForStep (int step) const noexcept
@@ -166,7 +165,13 @@ int Tuning::stepForKey (int key) const noexcept
     const auto octave = floorDiv (b, 12);
     const auto place = (std::size_t) (b - 12 * octave);
 
-    return clampToInt (pianoNearestStep[place] + transposeSteps + n * octave);
+    if ((pianoPlacesKnown & (1u << place)) == 0)
+    {
+        pianoNearestStep[place] = nearestStep (steps, period, (int) place);
+        pianoPlacesKnown |= 1u << place;
+    }
+
+    return clampToInt ((std::int64_t) pianoNearestStep[place] + transposeSteps + n * octave);
 }
 
 int Tuning::keyForStep (int step) const noexcept

@@ -70,9 +70,13 @@ public:
 
 private:
     // Piano fingering's nearest step (0 to N) for each of the twelve places of
-    // an octave. It depends only on steps and period, so setSteps finds it once
-    // instead of every voice scanning up to 4097 steps at each control update.
-    std::array<int, 12> pianoNearestStep {};
+    // an octave. It depends only on steps and period, so it is found once per
+    // place after setSteps, on first use: a held note does not rescan up to
+    // 4097 steps at every control update, and a rebuild in another layout
+    // (on the audio thread) does not pay for twelve scans it never needs.
+    // Bit p of pianoPlacesKnown: pianoNearestStep[p] is filled.
+    mutable std::array<int, 12> pianoNearestStep {};
+    mutable unsigned pianoPlacesKnown = 0;
 };
 
 } // namespace brausewind
