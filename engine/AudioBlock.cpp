@@ -1,7 +1,9 @@
 #include "PluginProcessor.h"
 
 #include "ParameterIds.h"
+#include "SoftClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -210,20 +212,37 @@ void BrausewindProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     float* const* channels = buffer.getArrayOfWritePointers();
     int pos = scopeWritePosition.load() & (scopeBufferSize - 1);
 
-    for (int i = 0; i < numSamples; ++i)
+    // Gain, soft clip and scope in runs, so that the clip runs over whole arrays.
+    constexpr int runLength = 256;
+
+    for (int start = 0; start < numSamples; start += runLength)
     {
-        const float g = outputGain.getNextValue();
-        float sum = 0.0f;
+        const int length = std::min (runLength, numSamples - start);
+        float gains[runLength];
+
+        for (int i = 0; i < length; ++i)
+            gains[i] = outputGain.getNextValue();
 
         for (int c = 0; c < numChannels; ++c)
         {
-            const float y = std::tanh (g * channels[c][i]);
-            channels[c][i] = y;
-            sum += y;
+            float* const x = channels[c] + start;
+
+            for (int i = 0; i < length; ++i)
+                x[i] *= gains[i];
+
+            applyTanh (x, length);
         }
 
-        scopeBuffer[(size_t) pos] = numChannels > 0 ? sum / (float) numChannels : 0.0f;
-        pos = (pos + 1) % scopeBufferSize;
+        for (int i = 0; i < length; ++i)
+        {
+            float sum = 0.0f;
+
+            for (int c = 0; c < numChannels; ++c)
+                sum += channels[c][start + i];
+
+            scopeBuffer[(size_t) pos] = numChannels > 0 ? sum / (float) numChannels : 0.0f;
+            pos = (pos + 1) % scopeBufferSize;
+        }
     }
 
     scopeWritePosition.store (pos);

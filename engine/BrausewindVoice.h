@@ -8,6 +8,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <limits>
+
 namespace brausewind
 {
 
@@ -15,6 +17,24 @@ constexpr int maxUnisonVoices = 8;
 constexpr int controlInterval = 32;
 constexpr int maxChunkSamples = 512;
 constexpr float voiceOutputScale = 0.28f;
+constexpr int maxFilterGroup = 4; // voices whose filters run side by side
+
+class BrausewindVoice;
+
+// The filter settings of one run of a voice's chunk between control updates.
+struct FilterSegment
+{
+    int end;
+    SvfFactors factors;
+    float velocityGain;
+};
+
+/** Runs the filters of 1 to maxFilterGroup voices over the chunk each of them
+    has just prepared with renderFilterInput. The voices' filters step in
+    lock-step, two voices per register: the result is exactly that of each
+    voice alone, but the filter's long chain of dependent operations per
+    sample is paid once per group instead of once per voice. */
+void filterVoices (BrausewindVoice* const* voices, int count, int numSamples) noexcept;
 
 class BrausewindSound final : public juce::SynthesiserSound
 {
@@ -37,8 +57,28 @@ public:
     using juce::SynthesiserVoice::renderNextBlock;
     void setCurrentPlaybackSampleRate (double newRate) override;
 
+    // renderNextBlock in its three stages, for a synthesiser that filters
+    // several voices together: renderFilterInput, filterVoices, mixChunk.
+    // A chunk is at most maxChunkSamples long.
+    bool isSounding() const noexcept { return ampEnvelope.state != Envelope::idle; }
+    void renderFilterInput (int numSamples) noexcept;
+    void mixChunk (juce::AudioBuffer<float>& outputBuffer, int startSample) noexcept;
+
 private:
+    friend void filterVoices (BrausewindVoice* const*, int, int) noexcept;
+
     void controlUpdate (float bendOffset) noexcept;
+    int renderSegment (int offset, int numSamples) noexcept;
+
+    // A remembered result of an expensive function together with the input
+    // it was computed from. Held notes repeat the same inputs at every
+    // control update; the results stay exactly those of computing anew.
+    template <typename Input, typename Output>
+    struct Memo
+    {
+        Input input = std::numeric_limits<Input>::quiet_NaN();
+        Output output {};
+    };
 
     VoiceContext& context;
     float sampleRate = 48000.0f;
@@ -59,10 +99,25 @@ private:
     float lfoPhase = 0.0f;
     float filterG = 0.5f;
     float filterK = 1.4f;
+    SvfFactors filterFactors = svfFactors (0.5f, 1.4f);
+    Memo<double, double> frequency1, frequency2, keyTracking, cutoffScale;
+    Memo<float, float> offsetRatio[maxUnisonVoices];
+    float filterInputs[3] { Envelope::nanInput, Envelope::nanInput, Envelope::nanInput };
+    int panCopies = 0;
+    float panSpread = Envelope::nanInput;
     Envelope ampEnvelope;
     Envelope filterEnvelope;
     SvfState filterLeft, filterRight;
     int pitchWheel = 8192;
+
+    // The chunk being rendered: left and right per sample, first the filter's
+    // input, then the voice's output; the amplitude envelope's level per
+    // sample; and the filter settings of each run between control updates.
+    float chunk[maxChunkSamples][2] {};
+    float amplitude[maxChunkSamples] {};
+    FilterSegment segments[maxChunkSamples / controlInterval + 2] {};
+    int numSegments = 0;
+    int chunkLength = 0; // samples of the chunk with sound
 };
 
 } // namespace brausewind

@@ -5,7 +5,7 @@
 #include "../tuning/TuningSystems.h"
 #include "Presets.h"
 #include "VoiceContext.h"
-#include "VoiceStealing.h"
+#include "BrausewindSynthesiser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -86,7 +86,7 @@ private:
     float rawValue (const char* id) const noexcept;
     void applyTuningParameters (Tuning& target) const noexcept;
 
-    StealingSynthesiser synth;
+    BrausewindSynthesiser synth;
     juce::Reverb reverb;
     VoiceContext voiceContext;
     float lastHall = -1.0f;

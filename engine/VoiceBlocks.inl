@@ -10,6 +10,14 @@ namespace brausewind
 
 inline void Envelope::setParameters (float attackSeconds, float decaySeconds, float sustain, float releaseSeconds) noexcept
 {
+    const float inputs[5] { sampleRate, attackSeconds, decaySeconds, sustain, releaseSeconds };
+
+    // Compared as values: a NaN input never matches, so it is always recomputed.
+    if (std::equal (inputs, inputs + 5, lastInputs))
+        return;
+
+    std::copy (inputs, inputs + 5, lastInputs);
+
     // At least one sample per segment, so every rate stays finite.
     attackRate = 1.0f / std::max (sampleRate * attackSeconds, 1.0f);
     // e^-6.9 is about 0.001: a segment covers all but a thousandth in its time.
@@ -120,17 +128,27 @@ inline SvfCoefficients svfCoefficients (float cutoffHz, float sampleRate, float 
     return { g, k };
 }
 
-inline float svfProcess (SvfState& state, float input, float g, float k, int type) noexcept
+inline SvfFactors svfFactors (float g, float k) noexcept
 {
     const float a1 = 1.0f / (1.0f + g * (g + k));
     const float a2 = g * a1;
     const float a3 = g * a2;
+    return { a1, a2, a3, k };
+}
 
-    const float t = input - state.ic2;
-    const float band = a1 * state.ic1 + a2 * t;
-    const float low = state.ic2 + a2 * state.ic1 + a3 * t;
-    state.ic1 = 2.0f * band - state.ic1;
-    state.ic2 = 2.0f * low - state.ic2;
+inline float svfProcess (SvfState& state, float input, float g, float k, int type) noexcept
+{
+    return svfProcess (state, input, svfFactors (g, k), type);
+}
+
+template <int type, typename T>
+inline T svfStep (T& ic1, T& ic2, T input, T a1, T a2, T a3, T k, T two) noexcept
+{
+    const T t = input - ic2;
+    const T band = a1 * ic1 + a2 * t;
+    const T low = ic2 + a2 * ic1 + a3 * t;
+    ic1 = two * band - ic1;
+    ic2 = two * low - ic2;
 
     switch (type)
     {
@@ -139,6 +157,18 @@ inline float svfProcess (SvfState& state, float input, float g, float k, int typ
         case FilterType::notch: return input - k * band;
         case FilterType::lowpass:
         default: return low;
+    }
+}
+
+inline float svfProcess (SvfState& state, float input, const SvfFactors& f, int type) noexcept
+{
+    switch (type)
+    {
+        case FilterType::bandpass: return svfStep<FilterType::bandpass> (state.ic1, state.ic2, input, f.a1, f.a2, f.a3, f.k, 2.0f);
+        case FilterType::highpass: return svfStep<FilterType::highpass> (state.ic1, state.ic2, input, f.a1, f.a2, f.a3, f.k, 2.0f);
+        case FilterType::notch: return svfStep<FilterType::notch> (state.ic1, state.ic2, input, f.a1, f.a2, f.a3, f.k, 2.0f);
+        case FilterType::lowpass:
+        default: return svfStep<FilterType::lowpass> (state.ic1, state.ic2, input, f.a1, f.a2, f.a3, f.k, 2.0f);
     }
 }
 

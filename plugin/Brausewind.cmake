@@ -22,7 +22,7 @@ juce_add_plugin(Brausewind
 
 set(BRAUSEWIND_ENGINE_SOURCES
     ${PROJECT_SOURCE_DIR}/engine/BrausewindVoice.cpp
-    ${PROJECT_SOURCE_DIR}/engine/VoiceStealing.cpp
+    ${PROJECT_SOURCE_DIR}/engine/BrausewindSynthesiser.cpp
     ${PROJECT_SOURCE_DIR}/engine/Parameters.cpp
     ${PROJECT_SOURCE_DIR}/engine/Presets.cpp
     ${PROJECT_SOURCE_DIR}/engine/PluginProcessor.cpp

@@ -2,7 +2,7 @@
 // channels, real-time safety and absurd tunings.
 
 #include "engine/BrausewindVoice.h"
-#include "engine/VoiceStealing.h"
+#include "engine/BrausewindSynthesiser.h"
 #include "support/AllocationCounter.h"
 #include "support/PitchMeasure.h"
 
@@ -28,7 +28,7 @@ double ratioCents (double ratio)
 struct Rig
 {
     VoiceContext context;
-    StealingSynthesiser synth; // the processor's: stealing allocates nothing
+    BrausewindSynthesiser synth; // the processor's: stealing allocates nothing
 
     explicit Rig (int numVoices = 16)
     {

@@ -1,11 +1,13 @@
-#include "VoiceStealing.h"
+#include "BrausewindSynthesiser.h"
+
+#include "BrausewindVoice.h"
 
 #include <algorithm>
 
 namespace brausewind
 {
 
-juce::SynthesiserVoice* StealingSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int, int midiNoteNumber) const
+juce::SynthesiserVoice* BrausewindSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int, int midiNoteNumber) const
 {
     // JUCE's heuristics, unchanged: reuse the oldest notes first; protect the
     // lowest and the highest sounding note unless they have been released.
@@ -56,6 +58,54 @@ juce::SynthesiserVoice* StealingSynthesiser::findVoiceToSteal (juce::Synthesiser
 
     // Only reached with one or two candidates: JUCE takes the top, then the low note.
     return top != nullptr ? top : low;
+}
+
+void BrausewindSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    // Each voice adds its chunk in voice order, so every output sample is
+    // summed in the same order as when the voices render one after another.
+    for (; numSamples > 0; startSample += maxChunkSamples, numSamples -= maxChunkSamples)
+    {
+        const int length = std::min (numSamples, maxChunkSamples);
+        BrausewindVoice* group[maxFilterGroup];
+        int grouped = 0;
+
+        const auto flush = [&]
+        {
+            if (grouped == 0)
+                return;
+
+            filterVoices (group, grouped, length);
+
+            for (int g = 0; g < grouped; ++g)
+                group[g]->mixChunk (outputAudio, startSample);
+
+            grouped = 0;
+        };
+
+        for (auto* voice : voices)
+        {
+            auto* ours = dynamic_cast<BrausewindVoice*> (voice);
+
+            if (ours == nullptr)
+            {
+                flush();
+                voice->renderNextBlock (outputAudio, startSample, length);
+                continue;
+            }
+
+            if (! ours->isSounding())
+                continue;
+
+            ours->renderFilterInput (length);
+            group[grouped++] = ours;
+
+            if (grouped == maxFilterGroup)
+                flush();
+        }
+
+        flush();
+    }
 }
 
 } // namespace brausewind
