@@ -82,6 +82,19 @@ TEST (Envelope, decayAndReleaseCoverAllButAThousandthInTheirTime)
     }
 }
 
+TEST (Envelope, aNewSampleRateCountsAtTheNextSetParameters)
+{
+    // The coefficients are only recomputed when an input changes; the rate is one.
+    Envelope envelope;
+    envelope.setParameters (0.01f, 0.2f, 0.5f, 0.3f);
+    const float rateAt48k = envelope.attackRate;
+    envelope.sampleRate = 96000.0f;
+    envelope.setParameters (0.01f, 0.2f, 0.5f, 0.3f);
+    EXPECT_FLOAT_EQ (envelope.attackRate, rateAt48k / 2.0f);
+    envelope.setParameters (0.02f, 0.2f, 0.5f, 0.3f);
+    EXPECT_FLOAT_EQ (envelope.attackRate, rateAt48k / 4.0f);
+}
+
 TEST (Envelope, sustainZeroHoldsTheNoteAndATinyReleaseEndsAtOnce)
 {
     Envelope envelope;
