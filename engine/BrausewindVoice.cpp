@@ -1,6 +1,7 @@
 #include "BrausewindVoice.h"
 
 #include "FilterLanes.h"
+#include "WaveLanes.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -287,39 +288,29 @@ namespace
         return stepped;
     }
 
-    // One oscillator copy over a run of samples. The waveform is a constant
-    // here, so each loop is free of the per-sample waveform switch.
-    template <int wave>
-    void oscillatorRun (float* out, int numSamples, float& phase, float increment, float pulseWidth, float& triangleState) noexcept
+    // The phases of both oscillators of one copy over a run: the only part
+    // of an oscillator that must go sample by sample.
+    void phaseRun (float* phases1, float* phases2, int numSamples, float& phase1, float increment1, float& phase2,
+                   float increment2) noexcept
     {
-        float ph = phase;
-        float tri = triangleState;
+        float a = phase1;
+        float b = phase2;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            out[i] = waveSample (wave, ph, increment, pulseWidth, tri);
-            ph += increment;
-            if (ph >= 1.0f)
-                ph -= 1.0f;
+            phases1[i] = a;
+            phases2[i] = b;
+            a += increment1;
+            if (a >= 1.0f)
+                a -= 1.0f;
+            b += increment2;
+            if (b >= 1.0f)
+                b -= 1.0f;
         }
 
-        phase = ph;
-        triangleState = tri;
+        phase1 = a;
+        phase2 = b;
     }
-
-    void oscillator (int wave, float* out, int numSamples, float& phase, float increment, float pulseWidth, float& triangleState) noexcept
-    {
-        switch (wave)
-        {
-            case Waveform::sine: oscillatorRun<Waveform::sine> (out, numSamples, phase, increment, pulseWidth, triangleState); break;
-            case Waveform::triangle: oscillatorRun<Waveform::triangle> (out, numSamples, phase, increment, pulseWidth, triangleState); break;
-            case Waveform::saw: oscillatorRun<Waveform::saw> (out, numSamples, phase, increment, pulseWidth, triangleState); break;
-            case Waveform::square: oscillatorRun<Waveform::square> (out, numSamples, phase, increment, pulseWidth, triangleState); break;
-            case Waveform::pulse: oscillatorRun<Waveform::pulse> (out, numSamples, phase, increment, pulseWidth, triangleState); break;
-            default: oscillatorRun<-1> (out, numSamples, phase, increment, pulseWidth, triangleState); break;
-        }
-    }
-
 } // namespace
 
 int BrausewindVoice::renderSegment (int offset, int numSamples) noexcept
@@ -339,10 +330,14 @@ int BrausewindVoice::renderSegment (int offset, int numSamples) noexcept
     float wave1[controlInterval];
     float wave2[controlInterval];
 
+    float phases1[controlInterval];
+    float phases2[controlInterval];
+
     for (int j = 0; j < n; ++j)
     {
-        oscillator (p.wave1, wave1, count, phase1[j], increment1[j], p.pw, triangle1[j]);
-        oscillator (p.wave2, wave2, count, phase2[j], increment2[j], p.pw, triangle2[j]);
+        phaseRun (phases1, phases2, count, phase1[j], increment1[j], phase2[j], increment2[j]);
+        waveformRun (p.wave1, wave1, phases1, count, increment1[j], p.pw, triangle1[j]);
+        waveformRun (p.wave2, wave2, phases2, count, increment2[j], p.pw, triangle2[j]);
 
         const float gainLeft = panLeft[j];
         const float gainRight = panRight[j];

@@ -1,13 +1,16 @@
 // Rendering shortcuts that must not change what is heard: the filters of
-// several voices stepping side by side, and the vectorised soft clip.
+// several voices stepping side by side, waveforms four samples at a time,
+// and the vectorised soft clip.
 
 #include "engine/BrausewindSynthesiser.h"
 #include "engine/BrausewindVoice.h"
 #include "engine/FilterLanes.h"
 #include "engine/SoftClip.h"
+#include "engine/WaveLanes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -190,6 +193,34 @@ TEST (VoiceGroups, filterLanesStepExactlyLikeOneFilterPerChannel)
             }
         }
     }
+}
+
+TEST (VoiceGroups, waveformRunsGiveExactlyTheSamplesOfWaveSample)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> anyPhase (0.0f, 1.0f);
+
+    for (const int wave : { 0, 1, 2, 3, 4, 7 })
+        for (const float increment : { 0.0f, 1.0e-4f, 0.013f, 0.2f, 0.45f })
+            for (const float width : { 0.5f, 0.07f, 0.93f })
+            {
+                // Edges of the cycle and of the pulse, then random phases; 37 is no multiple of 4.
+                std::vector<float> phases { 0.0f, increment, increment * 0.5f, 1.0f - increment, 1.0f - 0.5f * increment,
+                                            width, width - 0.5f * increment, width + 0.5f * increment, 0.5f, 0.999999f };
+                while (phases.size() < 37)
+                    phases.push_back (anyPhase (random));
+                for (auto& phase : phases)
+                    phase = std::clamp (phase, 0.0f, std::nextafter (1.0f, 0.0f));
+
+                std::vector<float> actual (phases.size());
+                float runTriangle = 0.25f, sampleTriangle = 0.25f;
+                waveformRun (wave, actual.data(), phases.data(), (int) phases.size(), increment, width, runTriangle);
+
+                for (size_t i = 0; i < phases.size(); ++i)
+                    ASSERT_EQ (actual[i], waveSample (wave, phases[i], increment, width, sampleTriangle))
+                        << "wave " << wave << " increment " << increment << " width " << width << " phase " << phases[i];
+                EXPECT_EQ (runTriangle, sampleTriangle);
+            }
 }
 
 TEST (SoftClip, tanhIsWithinOneUnitInTheLastPlaceAndNeverLeavesTheUnitRange)
