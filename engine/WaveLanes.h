@@ -19,13 +19,18 @@ namespace detail
         const __m128 one = _mm_set1_ps (1.0f);
         const __m128 two = _mm_set1_ps (2.0f);
 
+        const __m128 early = _mm_cmplt_ps (t, dt);
+        const __m128 late = _mm_cmpgt_ps (t, _mm_sub_ps (one, dt));
+
+        // Most samples are nowhere near an edge: no divisions for them.
+        if (_mm_movemask_ps (_mm_or_ps (early, late)) == 0)
+            return _mm_setzero_ps();
+
         const __m128 u = _mm_div_ps (t, dt);
         const __m128 rising = _mm_sub_ps (_mm_sub_ps (_mm_mul_ps (two, u), _mm_mul_ps (u, u)), one);
         const __m128 v = _mm_div_ps (_mm_sub_ps (t, one), dt);
         const __m128 falling = _mm_add_ps (_mm_add_ps (_mm_mul_ps (v, v), _mm_mul_ps (two, v)), one);
 
-        const __m128 early = _mm_cmplt_ps (t, dt);
-        const __m128 late = _mm_cmpgt_ps (t, _mm_sub_ps (one, dt));
         return _mm_or_ps (_mm_and_ps (early, rising), _mm_andnot_ps (early, _mm_and_ps (late, falling)));
     }
 
