@@ -327,11 +327,8 @@ int BrausewindVoice::renderSegment (int offset, int numSamples) noexcept
     const int n = std::clamp (p.unison, 1, maxUnisonVoices);
     const float mix1 = 1.0f - p.mix;
     const float mix2 = p.mix;
-    float wave1[controlInterval];
-    float wave2[controlInterval];
-
-    float phases1[controlInterval];
-    float phases2[controlInterval];
+    float phases1[controlInterval], phases2[controlInterval];
+    float wave1[controlInterval], wave2[controlInterval];
 
     for (int j = 0; j < n; ++j)
     {
