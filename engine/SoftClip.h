@@ -59,6 +59,20 @@ inline float tanhOf (float input) noexcept
 
 inline void applyTanh (float* samples, int numSamples) noexcept
 {
+    // Silence is common (an idle instrument, a decayed hall) and its tanh is
+    // itself: looking for a non-zero sample costs far less than the clip.
+    std::uint32_t anyBits = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof (bits));
+        anyBits |= bits & 0x7fffffffu;
+    }
+
+    if (anyBits == 0)
+        return;
+
     for (int i = 0; i < numSamples; ++i)
         samples[i] = tanhOf (samples[i]);
 }

@@ -263,4 +263,9 @@ TEST (SoftClip, tanhIsWithinOneUnitInTheLastPlaceAndNeverLeavesTheUnitRange)
     applyTanh (block.data(), (int) block.size());
     for (size_t i = 0; i < block.size(); ++i)
         EXPECT_EQ (block[i], tanhOf (copy[i]));
+
+    // Silence passes untouched, signs of zero included.
+    float silence[5] { 0.0f, -0.0f, 0.0f, -0.0f, 0.0f };
+    applyTanh (silence, 5);
+    EXPECT_TRUE (std::signbit (silence[1]) && std::signbit (silence[3]) && ! std::signbit (silence[0]));
 }
