@@ -37,4 +37,15 @@ void writeSeed (const std::string& name, const std::vector<std::uint8_t>& bytes)
     std::printf ("wrote %s (%zu bytes)\n", path.c_str(), bytes.size());
 }
 
+void initialiseWithSeeds (void (*writeSeeds)())
+{
+    initialiseJuce();
+
+    if (seedDirectoryRequested())
+    {
+        writeSeeds();
+        std::exit (0);
+    }
+}
+
 } // namespace fuzzsupport

@@ -26,6 +26,9 @@ inline void check (bool condition, const char* what)
 bool seedDirectoryRequested();
 void writeSeed (const std::string& name, const std::vector<std::uint8_t>& bytes);
 
+/** For LLVMFuzzerInitialize: JUCE, and when seeds are requested, writeSeeds and exit. */
+void initialiseWithSeeds (void (*writeSeeds)());
+
 class ByteReader
 {
 public:

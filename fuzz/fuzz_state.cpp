@@ -112,12 +112,7 @@ void writeSeeds()
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    fuzzsupport::initialiseJuce();
-    if (fuzzsupport::seedDirectoryRequested())
-    {
-        writeSeeds();
-        std::exit (0);
-    }
+    fuzzsupport::initialiseWithSeeds (writeSeeds);
     return 0;
 }
 
