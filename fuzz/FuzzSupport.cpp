@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +21,17 @@ void fail (const char* what)
 {
     std::fprintf (stderr, "invariant broken: %s\n", what);
     std::abort();
+}
+
+void checkOutput (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto x = buffer.getSample (ch, i);
+            check (std::isfinite (x), "output is finite");
+            check (std::abs (x) <= 1.0f, "output stays within -1 to 1");
+        }
 }
 
 bool seedDirectoryRequested()

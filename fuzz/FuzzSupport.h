@@ -3,6 +3,8 @@
 // Shared by the fuzz targets that need JUCE: start-up, invariant checks and a
 // reader that turns the fuzzer's bytes into decisions.
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,6 +23,9 @@ inline void check (bool condition, const char* what)
     if (! condition)
         fail (what);
 }
+
+/** Every sample finite and within -1 to 1, as the soft clip promises. */
+void checkOutput (const juce::AudioBuffer<float>& buffer);
 
 /** Writes a seed file into the directory named by BRAUSEWIND_FUZZ_WRITE_SEEDS; false when unset. */
 bool seedDirectoryRequested();

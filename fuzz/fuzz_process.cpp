@@ -18,6 +18,7 @@
 
 using brausewind::BrausewindProcessor;
 using fuzzsupport::check;
+using fuzzsupport::checkOutput;
 
 namespace
 {
@@ -56,17 +57,6 @@ std::string scalaToken (std::uint8_t kind, std::uint16_t v)
         default: std::snprintf (text, sizeof (text), "%.3f", (double) v * 0.1); break;
     }
     return text;
-}
-
-void checkOutput (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            const auto x = buffer.getSample (ch, i);
-            check (std::isfinite (x), "output is finite");
-            check (std::abs (x) <= 1.0f, "output stays within -1 to 1");
-        }
 }
 
 void run (fuzzsupport::ByteReader& in)

@@ -17,6 +17,7 @@
 
 using brausewind::BrausewindProcessor;
 using fuzzsupport::check;
+using fuzzsupport::checkOutput;
 
 namespace
 {
@@ -40,17 +41,6 @@ std::unique_ptr<BrausewindProcessor> makeProcessor()
     p->setPlayConfigDetails (0, 2, sampleRate, blockSize);
     p->prepareToPlay (sampleRate, blockSize);
     return p;
-}
-
-void checkOutput (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            const auto x = buffer.getSample (ch, i);
-            check (std::isfinite (x), "output is finite");
-            check (std::abs (x) <= 1.0f, "output stays within -1 to 1");
-        }
 }
 
 // A chord across the keyboard's extremes, one note released mid-block, and a
