@@ -240,7 +240,7 @@ void BrausewindProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
             for (int c = 0; c < numChannels; ++c)
                 sum += channels[c][start + i];
 
-            scopeBuffer[(size_t) pos] = numChannels > 0 ? sum / (float) numChannels : 0.0f;
+            scopeBuffer[(size_t) pos].store (numChannels > 0 ? sum / (float) numChannels : 0.0f, std::memory_order_relaxed);
             pos = (pos + 1) % scopeBufferSize;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../tuning/PianoKeys.h"
 #include "../tuning/Scala.h"
 #include "../tuning/Tuning.h"
 #include "../tuning/TuningSystems.h"
@@ -20,9 +21,6 @@ constexpr int numVoices = 16;
 
 /** The editor's page: 0 play page, 1 mapping page. */
 using EditorPage = int;
-
-/** True unless the key's pitch class is a black piano key. */
-bool isWhiteKey (int midiKey) noexcept;
 
 class BrausewindProcessor final : public juce::AudioProcessor
 {
@@ -70,7 +68,9 @@ public:
     // Read and written by the editor.
     juce::AudioProcessorValueTreeState apvts;
     juce::MidiKeyboardState keyboardState;
-    std::array<float, scopeBufferSize> scopeBuffer {};
+    // Written by the audio thread, read by the editor without a lock: relaxed
+    // atomics make that defined; a picture may still mix two blocks.
+    std::array<std::atomic<float>, scopeBufferSize> scopeBuffer {};
     std::atomic<int> scopeWritePosition { 0 };
     std::atomic<int> lastNote { -1 };
     std::atomic<int> lastHostNote { -1 };
@@ -93,7 +93,8 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
 
 public:
-    int currentProgram = 0;
+    // A host may set the program from any thread; the editor polls it.
+    std::atomic<int> currentProgram { 0 };
 
 private:
     std::array<Scale, numTuningSystems> systemSteps;

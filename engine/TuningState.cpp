@@ -8,12 +8,6 @@
 namespace brausewind
 {
 
-bool isWhiteKey (int midiKey) noexcept
-{
-    const int pitchClass = ((midiKey % 12) + 12) % 12;
-    return ! (pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10);
-}
-
 namespace
 {
     void setStepsFrom (Tuning& target, const Scale& scale) noexcept

@@ -259,7 +259,7 @@ TEST (AudioBlock, scopeRingHoldsTheChannelMeanAndWraps)
     for (int i = 4500 - 4096; i < 4500; ++i)
     {
         const float mean = 0.5f * (out.data (0)[i] + out.data (1)[i]);
-        ASSERT_FLOAT_EQ (p.scopeBuffer[(size_t) (i % 4096)], mean) << i;
+        ASSERT_FLOAT_EQ (p.scopeBuffer[(size_t) (i % 4096)].load(), mean) << i;
         compared += std::abs (out.data (0)[i] - out.data (1)[i]) > 1e-3f;
     }
     EXPECT_GT (compared, 1000);
@@ -298,7 +298,7 @@ TEST (AudioBlock, monoBusGetsTheMeanOfBothSidesAndFeedsTheScope)
     const int pos = mono.scopeWritePosition.load();
     EXPECT_EQ (pos, 9600 % 4096);
     for (int back = 1; back <= 4096; ++back)
-        ASSERT_EQ (mono.scopeBuffer[(size_t) ((pos - back + 4096) % 4096)], m.data()[9600 - back]);
+        ASSERT_EQ (mono.scopeBuffer[(size_t) ((pos - back + 4096) % 4096)].load(), m.data()[9600 - back]);
 }
 
 TEST (AudioBlock, outputStaysFiniteWhateverTheTuning)
