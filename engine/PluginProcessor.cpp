@@ -54,11 +54,6 @@ bool BrausewindProcessor::acceptsMidi() const { return true; }
 
 bool BrausewindProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* BrausewindProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool BrausewindProcessor::hasEditor() const { return true; }
 
 bool BrausewindProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -31,8 +31,21 @@ set(BRAUSEWIND_ENGINE_SOURCES
     ${PROJECT_SOURCE_DIR}/engine/SavedState.cpp
     ${PROJECT_SOURCE_DIR}/engine/StateText.cpp)
 
-target_sources(Brausewind PRIVATE ${BRAUSEWIND_ENGINE_SOURCES})
-brausewind_strict_sources(${BRAUSEWIND_ENGINE_SOURCES})
+# The window: JUCE GUI code lives only here and includes the engine, never the other way round.
+set(BRAUSEWIND_EDITOR_SOURCES
+    ${PROJECT_SOURCE_DIR}/editor/Formatters.cpp
+    ${PROJECT_SOURCE_DIR}/editor/LookAndFeel.cpp
+    ${PROJECT_SOURCE_DIR}/editor/ParameterControls.cpp
+    ${PROJECT_SOURCE_DIR}/editor/PluginEditor.cpp)
+
+target_sources(Brausewind PRIVATE ${BRAUSEWIND_ENGINE_SOURCES} ${BRAUSEWIND_EDITOR_SOURCES})
+brausewind_strict_sources(${BRAUSEWIND_ENGINE_SOURCES} ${BRAUSEWIND_EDITOR_SOURCES})
+
+# Compiled into both deliverables; the badge is reachable as BinaryData::morvikbadge_svg.
+juce_add_binary_data(BrausewindBinaryData
+    HEADER_NAME BinaryData.h
+    NAMESPACE BinaryData
+    SOURCES ${PROJECT_SOURCE_DIR}/resources/morvik-badge.svg)
 
 target_compile_definitions(Brausewind
     PUBLIC
@@ -55,5 +68,6 @@ target_link_libraries(Brausewind
         juce::juce_dsp
         PkgConfig::JUCE_CODECS
         juce::juce_recommended_config_flags
+        BrausewindBinaryData
     PUBLIC
         brausewind_tuning)

@@ -32,7 +32,7 @@ configure_and_build() # <dir> <sanitizer flags>
         -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
         -DBRAUSEWIND_BUILD_TESTS=ON -DBRAUSEWIND_BUILD_PLUGIN=ON \
         -DBRAUSEWIND_BUILD_BENCH=OFF -DBRAUSEWIND_FUZZ=OFF -DBRAUSEWIND_WERROR=OFF >/dev/null
-    cmake --build "$dir" -j "$jobs" --target tuning_tests engine_tests
+    cmake --build "$dir" -j "$jobs" --target tuning_tests engine_tests editor_tests
 }
 
 run_asan()
@@ -47,6 +47,8 @@ run_asan()
     "$dir/tests/tuning_tests" --gtest_brief=1
     echo "== ASan + UBSan: engine_tests"
     "$dir/tests/engine_tests" --gtest_brief=1
+    echo "== ASan + UBSan: editor_tests"
+    "$dir/tests/editor_tests" --gtest_brief=1
 }
 
 run_tsan()

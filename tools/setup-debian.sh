@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     locales xvfb
+    fonts-dejavu-core
 )
 
 missing=()

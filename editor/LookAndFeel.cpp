@@ -1,0 +1,253 @@
+#include "LookAndFeel.h"
+
+#include <cmath>
+
+namespace brausewind
+{
+
+namespace
+{
+    // Where "Segoe UI" is not installed (Linux), JUCE falls back to a face
+    // that ignores bold and italic; asking for the platform's default
+    // sans-serif by its own name keeps the styles. Some families call their
+    // slanted style "Oblique".
+    struct UiFamily
+    {
+        juce::String name;
+        juce::String italic, boldItalic;
+
+        UiFamily()
+        {
+            const juce::String preferred ("Segoe UI");
+            const bool installed = juce::Font::findAllTypefaceNames().contains (preferred);
+            name = installed ? preferred : juce::Font::getDefaultSansSerifFontName();
+
+            const auto styles = juce::Font::findAllTypefaceStyles (installed ? preferred : resolvedDefaultSans());
+            const bool oblique = ! styles.contains ("Italic", true) && styles.contains ("Oblique", true);
+            italic = oblique ? "Oblique" : "";
+            boldItalic = oblique ? "Bold Oblique" : "";
+        }
+
+        static juce::String resolvedDefaultSans()
+        {
+            return juce::Font (juce::Font::getDefaultSansSerifFontName(), 12.0f, juce::Font::plain)
+                .getTypefacePtr()->getName();
+        }
+    };
+
+    const UiFamily& uiFamily()
+    {
+        static const UiFamily family;
+        return family;
+    }
+} // namespace
+
+juce::Font uiFont (float height, int styleFlags)
+{
+    const auto& family = uiFamily();
+    juce::Font font (family.name, height, styleFlags);
+
+    if ((styleFlags & juce::Font::italic) != 0 && family.italic.isNotEmpty())
+        font.setTypefaceStyle ((styleFlags & juce::Font::bold) != 0 ? family.boldItalic : family.italic);
+
+    return font;
+}
+
+void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float spacing, float radius)
+{
+    g.setColour (colour);
+
+    if (! (spacing > 0.0f))
+        return;
+
+    const float rowStep = 0.866f * spacing;
+    const float left = area.getX() - spacing;
+
+    // Positions come from the row and column counters, never from a running
+    // sum, so two calls over one area land on exactly the same centres.
+    for (int k = 0;; ++k)
+    {
+        const float y = area.getY() - spacing + (float) k * rowStep;
+
+        if (! (y < area.getBottom() + spacing))
+            break;
+
+        const float rowStart = left + ((k & 1) != 0 ? spacing * 0.5f : 0.0f);
+
+        for (int j = 0;; ++j)
+        {
+            const float x = rowStart + (float) j * spacing;
+
+            if (! (x < area.getRight() + spacing))
+                break;
+
+            g.fillEllipse (x - radius, y - radius, 2.0f * radius, 2.0f * radius);
+        }
+    }
+}
+
+PolkaLookAndFeel::PolkaLookAndFeel()
+{
+    setColour (juce::Slider::textBoxTextColourId, Palette::text);
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
+    setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
+    setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0x80e8262f));
+    setColour (juce::Label::textColourId, Palette::text);
+    setColour (juce::Label::textWhenEditingColourId, Palette::white);
+    setColour (juce::TextEditor::backgroundColourId, Palette::black);
+    setColour (juce::TextEditor::textColourId, Palette::text);
+    setColour (juce::TextEditor::outlineColourId, Palette::hairline);
+    setColour (juce::TextEditor::focusedOutlineColourId, Palette::red);
+    setColour (juce::CaretComponent::caretColourId, Palette::white);
+    setColour (juce::TextButton::buttonColourId, juce::Colour (0x18ffffff));
+    setColour (juce::TextButton::buttonOnColourId, Palette::red);
+    setColour (juce::TextButton::textColourOffId, Palette::text);
+    setColour (juce::TextButton::textColourOnId, Palette::white);
+    setColour (juce::ComboBox::backgroundColourId, Palette::black);
+    setColour (juce::ComboBox::textColourId, Palette::white);
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (0x55ffffff));
+    setColour (juce::ComboBox::arrowColourId, Palette::red);
+    setColour (juce::ComboBox::focusedOutlineColourId, Palette::red);
+    setColour (juce::PopupMenu::backgroundColourId, Palette::black);
+    setColour (juce::PopupMenu::textColourId, Palette::text);
+    setColour (juce::PopupMenu::headerTextColourId, Palette::grey);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, Palette::red);
+    setColour (juce::PopupMenu::highlightedTextColourId, Palette::white);
+    setColour (juce::TooltipWindow::backgroundColourId, Palette::black);
+    setColour (juce::TooltipWindow::textColourId, Palette::text);
+    setColour (juce::TooltipWindow::outlineColourId, Palette::red);
+    setColour (juce::AlertWindow::backgroundColourId, Palette::black);
+    setColour (juce::AlertWindow::textColourId, Palette::text);
+    setColour (juce::AlertWindow::outlineColourId, Palette::red);
+}
+
+PolkaLookAndFeel::~PolkaLookAndFeel() = default;
+
+void PolkaLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                             bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const bool on = button.getToggleState();
+    auto base = on ? Palette::red : backgroundColour;
+
+    if (shouldDrawButtonAsDown)
+        base = base.brighter (0.15f);
+    else if (shouldDrawButtonAsHighlighted)
+        base = base.brighter (0.08f);
+
+    const bool roundLeft = ! button.isConnectedOnLeft();
+    const bool roundRight = ! button.isConnectedOnRight();
+
+    juce::Path shape;
+    shape.addRoundedRectangle (0.5f, 0.5f,
+                               (float) juce::jmax (button.getWidth() - 1, 0),
+                               (float) juce::jmax (button.getHeight() - 1, 0),
+                               5.0f, 5.0f,
+                               roundLeft, roundRight, roundLeft, roundRight);
+
+    g.setColour (base);
+    g.fillPath (shape);
+
+    g.setColour (on ? Palette::red.brighter (0.3f) : juce::Colour (0x40ffffff));
+    g.strokePath (shape, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+juce::Font PolkaLookAndFeel::getTextButtonFont (juce::TextButton&, int)
+{
+    return uiFont (12.5f, juce::Font::bold);
+}
+
+juce::Font PolkaLookAndFeel::getLabelFont (juce::Label&)
+{
+    return uiFont (12.5f, juce::Font::plain);
+}
+
+juce::Font PolkaLookAndFeel::getComboBoxFont (juce::ComboBox&)
+{
+    return uiFont (13.0f, juce::Font::bold);
+}
+
+juce::Font PolkaLookAndFeel::getPopupMenuFont()
+{
+    return uiFont (14.0f, juce::Font::plain);
+}
+
+void PolkaLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                         float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const float w = (float) juce::jmax (width - 4, 0);
+    const float h = (float) juce::jmax (height - 4, 0);
+    const float cx = (float) x + 2.0f + w / 2.0f;
+    const float cy = (float) y + 2.0f + h / 2.0f;
+    const float radius = juce::jmin (w, h) / 2.0f;
+    const float arcRadius = radius - 2.0f;
+    const float angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
+    const juce::PathStrokeType arcStroke (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    juce::Path track;
+    track.addCentredArc (cx, cy, arcRadius, arcRadius, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
+    g.setColour (Palette::hairline);
+    g.strokePath (track, arcStroke);
+
+    // A range across zero grows its arc from the middle of the travel.
+    const bool spansZero = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
+    const float origin = spansZero ? (rotaryStartAngle + rotaryEndAngle) / 2.0f : rotaryStartAngle;
+    const bool enabled = slider.isEnabled();
+
+    if (enabled && std::abs (angle - origin) > 0.01f)
+    {
+        juce::Path value;
+        value.addCentredArc (cx, cy, arcRadius, arcRadius, 0.0f,
+                             juce::jmin (angle, origin), juce::jmax (angle, origin), true);
+        g.setColour (Palette::red);
+        g.strokePath (value, arcStroke);
+    }
+
+    const float face = radius - 7.5f;
+    const juce::Rectangle<float> faceSquare (cx - face, cy - face, 2.0f * face, 2.0f * face);
+
+    g.setColour (Palette::cream);
+    g.fillEllipse (faceSquare);
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        juce::Path clip;
+        clip.addEllipse (faceSquare);
+        g.reduceClipRegion (clip);
+        fillPolkaDots (g, faceSquare, Palette::black.withAlpha (0.85f), 0.62f * face, 0.12f * face);
+    }
+
+    g.setColour (slider.isMouseOverOrDragging() ? Palette::red : Palette::black);
+    g.drawEllipse (faceSquare, 1.5f);
+
+    juce::Path pointer;
+    pointer.addRoundedRectangle (-2.0f, -(face - 1.0f), 4.0f, 0.62f * face, 2.0f);
+    pointer.applyTransform (juce::AffineTransform::rotation (angle).translated (cx, cy));
+    g.setColour (enabled ? Palette::red : Palette::grey);
+    g.fillPath (pointer);
+}
+
+juce::Slider::SliderLayout PolkaLookAndFeel::getSliderLayout (juce::Slider& slider)
+{
+    switch (slider.getSliderStyle())
+    {
+        case juce::Slider::Rotary:
+        case juce::Slider::RotaryHorizontalDrag:
+        case juce::Slider::RotaryVerticalDrag:
+        case juce::Slider::RotaryHorizontalVerticalDrag:
+        {
+            const int width = slider.getWidth();
+            const int height = slider.getHeight();
+            const int textHeight = juce::jmin (height, 18);
+
+            juce::Slider::SliderLayout layout;
+            layout.textBoxBounds = { 0, height - textHeight, width, textHeight };
+            layout.sliderBounds = { 0, 0, width, height - textHeight };
+            return layout;
+        }
+
+        default:
+            return juce::LookAndFeel_V2::getSliderLayout (slider);
+    }
+}
+
+} // namespace brausewind

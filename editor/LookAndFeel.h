@@ -1,0 +1,52 @@
+#pragma once
+
+// The editor's visual style: palette, font, the dot grid and the look-and-feel
+// through which every control of the window draws.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace brausewind
+{
+
+struct Palette
+{
+    static inline const juce::Colour black { 0xff0b0b0c };
+    static inline const juce::Colour red { 0xffe8262f };
+    static inline const juce::Colour cream { 0xfff3f0e8 };
+    static inline const juce::Colour text { 0xffeeeeee };
+    static inline const juce::Colour grey { 0xff9c9c9c };
+    static inline const juce::Colour yellow { 0xffffcf3f };
+    static inline const juce::Colour blue { 0xff2aa7ff };
+    static inline const juce::Colour white { 0xffffffff };
+    static inline const juce::Colour hairline { 0x30ffffff };
+};
+
+/** Every font of the editor: Segoe UI of this height and style (juce::Font style flags). */
+juce::Font uiFont (float height, int styleFlags);
+
+/** A hexagonal grid of filled dots anchored at the area's top-left corner.
+    Dots up to one spacing outside the area are painted whole: clip first for a clean edge.
+    Leaves `colour` set on g. */
+void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float spacing, float radius);
+
+class PolkaLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    PolkaLookAndFeel();
+    ~PolkaLookAndFeel() override;
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    juce::Font getLabelFont (juce::Label&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    juce::Font getPopupMenuFont() override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolkaLookAndFeel)
+};
+
+} // namespace brausewind

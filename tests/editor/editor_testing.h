@@ -1,0 +1,225 @@
+#pragma once
+
+// The editor's test bench: a processor, components rendered headless with
+// createComponentSnapshot, colour checks with a tolerance for anti-aliasing,
+// mouse events from the desktop's main mouse source, host-side parameter
+// changes and a recorder of the gestures a host would see.
+
+#include "editor/LookAndFeel.h"
+#include "editor/PluginEditor.h"
+#include "engine/ParameterIds.h"
+#include "engine/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace juce
+{
+// JUCE's own message dispatch (the modal loops that would wrap it are off).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace brausewind
+{
+
+/** Private members of the editor that the tests drive directly. */
+struct EditorTestAccess
+{
+    static BrausewindEditor::Content& content (BrausewindEditor& e) { return e.content; }
+    static auto& knobs (BrausewindEditor& e) { return e.knobs; }
+
+    static juce::Slider& addKnob (BrausewindEditor& e, const juce::String& id, const juce::String& caption = {},
+                                  const juce::String& tooltip = {})
+    {
+        return e.addKnob (id, caption, tooltip);
+    }
+
+    static void addCaption (BrausewindEditor& e, juce::Label& label, const juce::String& text) { e.addCaption (label, text); }
+
+    static void addParameterBox (BrausewindEditor& e, juce::ComboBox& box,
+                                 std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>& slot,
+                                 const juce::String& id, const juce::String& tooltip = {})
+    {
+        e.addParameterBox (box, slot, id, tooltip);
+    }
+
+    static void layoutKnobRow (BrausewindEditor& e, const juce::StringArray& ids, juce::Rectangle<int> row)
+    {
+        e.layoutKnobRow (ids, row);
+    }
+};
+
+} // namespace brausewind
+
+namespace edtest
+{
+using namespace brausewind;
+
+//==============================================================================
+// Rendering and pixels
+
+inline juce::Image snapshot (juce::Component& c, float scale = 1.0f)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, scale);
+}
+
+/** The colour at a point given in the component's own coordinates. */
+inline juce::Colour pixel (const juce::Image& image, float x, float y, float scale = 1.0f)
+{
+    return image.getPixelAt ((int) std::floor (x * scale), (int) std::floor (y * scale));
+}
+
+inline testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance = 12)
+{
+    const auto diff = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b); };
+    const int worst = std::max ({ diff (actual.getRed(), expected.getRed()), diff (actual.getGreen(), expected.getGreen()),
+                                  diff (actual.getBlue(), expected.getBlue()), diff (actual.getAlpha(), expected.getAlpha()) });
+
+    if (worst <= tolerance)
+        return testing::AssertionSuccess();
+
+    return testing::AssertionFailure() << "colour " << actual.toDisplayString (true) << " is not "
+                                       << expected.toDisplayString (true) << " (off by " << worst << ")";
+}
+
+/** What an opaque fill in `colour` at `alpha` looks like over `background`. */
+inline juce::Colour over (juce::Colour background, juce::Colour colour)
+{
+    return background.overlaidWith (colour);
+}
+
+/** Paints the component onto an opaque background first, as its parent would. */
+inline juce::Image snapshotOn (juce::Component& c, juce::Colour background, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale),
+                       juce::roundToInt ((float) c.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+//==============================================================================
+// Mouse and messages
+
+inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, juce::Point<float> downPosition,
+                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                                    int clicks = 1, bool dragged = false)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPosition, now,
+                             clicks, dragged);
+}
+
+/** A press, optional drags and a release, as JUCE delivers them to a component. */
+inline void click (juce::Component& c, juce::Point<float> at,
+                   juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    c.mouseDown (mouseEvent (c, at, at, mods));
+    c.mouseUp (mouseEvent (c, at, at, mods.withoutMouseButtons()));
+}
+
+inline void drag (juce::Component& c, juce::Point<float> from, std::vector<juce::Point<float>> path)
+{
+    const auto buttons = juce::ModifierKeys::leftButtonModifier;
+    c.mouseDown (mouseEvent (c, from, from, buttons));
+
+    for (auto p : path)
+        c.mouseDrag (mouseEvent (c, p, from, buttons, 1, true));
+
+    c.mouseUp (mouseEvent (c, path.empty() ? from : path.back(), from, juce::ModifierKeys(), 1, ! path.empty()));
+}
+
+/** Delivers what is queued for the message thread (async updates, callAsync). */
+inline void pumpMessages (int rounds = 3)
+{
+    for (int i = 0; i < rounds; ++i)
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+}
+
+//==============================================================================
+// Parameters as a host sees them
+
+inline void setAsHost (BrausewindProcessor& p, const char* id, float plainValue)
+{
+    auto* parameter = p.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+inline float plainValue (BrausewindProcessor& p, const char* id)
+{
+    return p.apvts.getRawParameterValue (id)->load();
+}
+
+/** Records what a host would be told about one parameter: "begin", "end", or the plain value set. */
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
+{
+    GestureRecorder (BrausewindProcessor& p, const char* id)
+        : parameter (*p.apvts.getParameter (id))
+    {
+        parameter.addListener (this);
+    }
+
+    ~GestureRecorder() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float newValue) override
+    {
+        events.push_back (juce::String (parameter.convertFrom0to1 (newValue), 3).toStdString());
+    }
+
+    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
+
+    juce::RangedAudioParameter& parameter;
+    std::vector<std::string> events;
+};
+
+//==============================================================================
+/** The shared fixture: a processor, and a look-and-feel for lone components. */
+class EditorBench : public testing::Test
+{
+protected:
+    BrausewindProcessor processor;
+    PolkaLookAndFeel lookAndFeel;
+};
+
+/** A lone component drawn through the editor's look-and-feel. */
+template <typename ComponentType>
+struct Styled : ComponentType
+{
+    template <typename... Args>
+    explicit Styled (juce::LookAndFeel& lnf, Args&&... args) : ComponentType (std::forward<Args> (args)...)
+    {
+        this->setLookAndFeel (&lnf);
+    }
+
+    ~Styled() override { this->setLookAndFeel (nullptr); }
+};
+
+/** An editor made for a test and deleted the way the wrapper does it. */
+struct ScopedEditor
+{
+    explicit ScopedEditor (BrausewindProcessor& p) : processor (p), editor (std::make_unique<BrausewindEditor> (p)) {}
+
+    ~ScopedEditor()
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    BrausewindEditor* operator->() { return editor.get(); }
+    BrausewindEditor& operator*() { return *editor; }
+
+    BrausewindProcessor& processor;
+    std::unique_ptr<BrausewindEditor> editor;
+};
+
+} // namespace edtest
