@@ -2,10 +2,12 @@
 // thread at 48 kHz in 512-sample blocks and reports, per case, the real-time
 // factor (seconds of audio per second of CPU) and the CPU cost per voice-sample.
 //
-//   brausewind_bench [--quick] [--seconds S] [--rounds N] [--case K]
+//   brausewind_bench [--quick] [--seconds S] [--rounds N] [--case K] [--gui | --gui-only]
 //
+// --gui adds the GUI section (the editor's polling and painting), --gui-only runs just that.
 // --quick renders a few blocks per case: it only proves that everything runs.
 
+#include "GuiBench.h"
 #include "engine/ParameterIds.h"
 #include "engine/PluginProcessor.h"
 
@@ -197,7 +199,7 @@ Result runCase (const Case& c, long warmupBlocks, long measuredBlocks, int round
 
 void usage()
 {
-    std::fprintf (stderr, "usage: brausewind_bench [--quick] [--seconds S] [--rounds N] [--case K]\n");
+    std::fprintf (stderr, "usage: brausewind_bench [--quick] [--seconds S] [--rounds N] [--case K] [--gui | --gui-only]\n");
 }
 } // namespace
 
@@ -207,6 +209,7 @@ int main (int argc, char** argv)
     int rounds = 7;
     int onlyCase = -1;
     bool quick = false;
+    bool gui = false, audio = true;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -229,6 +232,10 @@ int main (int argc, char** argv)
             rounds = std::max (1, std::atoi (next()));
         else if (arg == "--case")
             onlyCase = std::atoi (next());
+        else if (arg == "--gui")
+            gui = true;
+        else if (arg == "--gui-only")
+            gui = true, audio = false;
         else
         {
             usage();
@@ -238,6 +245,12 @@ int main (int argc, char** argv)
 
     // The processor's parameter tree wants JUCE's message-manager singletons.
     juce::ScopedJuceInitialiser_GUI juceInit;
+
+    if (! audio)
+    {
+        guibench::runAll ({ quick, rounds });
+        return 0;
+    }
 
     const long blocksPerSecond = (long) (sampleRate / blockSize);
     const long warmup = quick ? 2 : blocksPerSecond;
@@ -279,6 +292,9 @@ int main (int argc, char** argv)
     }
 
     std::printf ("\nns/voice-smp: the block's whole CPU time over voices x samples, reverb and output stage included (case 0 alone).\n");
+
+    if (gui)
+        guibench::runAll ({ quick, rounds });
 
     // Figures are reported, not judged; only broken output fails the run.
     return allFinite ? 0 : 1;

@@ -57,14 +57,16 @@ run_tsan()
     echo "== TSan: building in $dir"
     configure_and_build "$dir" "-fsanitize=thread -fno-omit-frame-pointer"
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/sanitizers/tsan.supp"
-    local count
-    count=$("$dir/tests/engine_tests" --gtest_list_tests --gtest_filter="$tsan_filter" | grep -c '^  ' || true)
-    if [ "$count" -eq 0 ]; then
-        echo "== TSan: no test matches '$tsan_filter'; nothing to run" >&2
-        return 0
-    fi
-    echo "== TSan: engine_tests --gtest_filter='$tsan_filter' ($count tests)"
-    "$dir/tests/engine_tests" --gtest_brief=1 --gtest_filter="$tsan_filter"
+    local suite count
+    for suite in engine_tests editor_tests; do
+        count=$("$dir/tests/$suite" --gtest_list_tests --gtest_filter="$tsan_filter" | grep -c '^  ' || true)
+        if [ "$count" -eq 0 ]; then
+            echo "== TSan: no test of $suite matches '$tsan_filter'" >&2
+            continue
+        fi
+        echo "== TSan: $suite --gtest_filter='$tsan_filter' ($count tests)"
+        "$dir/tests/$suite" --gtest_brief=1 --gtest_filter="$tsan_filter"
+    done
 }
 
 start=$SECONDS

@@ -11,7 +11,7 @@ cmake --build build -j "$jobs"
 
 # The benchmark is no test: only check that it starts.
 if [ -x build/bench/brausewind_bench ]; then
-    build/bench/brausewind_bench --quick >/dev/null
+    build/bench/brausewind_bench --quick --gui >/dev/null
 fi
 
 if [ -f tools/sanitize.sh ]; then
