@@ -36,6 +36,8 @@ set(BRAUSEWIND_EDITOR_SOURCES
     ${PROJECT_SOURCE_DIR}/editor/Formatters.cpp
     ${PROJECT_SOURCE_DIR}/editor/LookAndFeel.cpp
     ${PROJECT_SOURCE_DIR}/editor/ParameterControls.cpp
+    ${PROJECT_SOURCE_DIR}/editor/StepKeyboard.cpp
+    ${PROJECT_SOURCE_DIR}/editor/Views.cpp
     ${PROJECT_SOURCE_DIR}/editor/PluginEditor.cpp)
 
 target_sources(Brausewind PRIVATE ${BRAUSEWIND_ENGINE_SOURCES} ${BRAUSEWIND_EDITOR_SOURCES})
