@@ -201,7 +201,8 @@ void StepKeyboard::paint (juce::Graphics& g)
         const double nearest = finite ? std::round (midi) : 0.0;
         const double deviation = finite ? (midi - nearest) * 100.0 : 0.0;
 
-        const bool far = ! finite || std::abs (deviation) > 12.0;
+        // A step meant to lie exactly 12 cents off must not turn red on a rounding error.
+        const bool far = ! finite || std::abs (deviation) > 12.0 + 1.0e-6;
         const int pitchClass = (int) std::fmod (nearest, 12.0); // negative counts as white
         const bool nearBlack = ! far && (pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10);
 
