@@ -121,6 +121,14 @@ TEST_F (DrawingBench, SelectedKeyAndItsStepAreOutlinedAndPeriodsMarked)
     EXPECT_TRUE (near (leftEdge (keyOf (60), 2.0f), Palette::cream, 8));
     EXPECT_TRUE (near (leftEdge (cell (2), 1.0f), Palette::yellow, 40));
     EXPECT_TRUE (near (leftEdge (cell (0), 0.5f), Palette::red, 60)) << "step 0 falls back to its period mark";
+
+    // Periods follow the scale's step count: Maqam Rast has seven, all near piano keys.
+    setAsHost (processor, ids::system, 18.0f);
+    render();
+    EXPECT_TRUE (near (leftEdge (cell (7), 0.5f), Palette::red, 60));
+    EXPECT_TRUE (near (leftEdge (cell (-7), 0.5f), Palette::red, 60));
+    EXPECT_FALSE (near (leftEdge (cell (12), 0.5f), Palette::red, 60));
+    EXPECT_FALSE (near (leftEdge (cell (1), 0.5f), Palette::red, 60));
 }
 
 TEST_F (DrawingBench, CellsShowHowFarTheirPitchIsFromThePiano)
@@ -171,9 +179,9 @@ TEST_F (DrawingBench, ADragDrawsItsDashedLineOnlyBeyondTheDeadZone)
     image = snapshotOn (p(), panel);
 
     EXPECT_TRUE (near (at (mouse), Palette::yellow, 4)) << "the dot at the mouse";
-    EXPECT_TRUE (near (at (from.translated (4.0f, 0.0f)), Palette::yellow, 8)) << "first dash";
-    EXPECT_TRUE (near (at (from.translated (10.5f, 0.0f)), panel, 8)) << "first gap";
-    EXPECT_TRUE (near (at (from.translated (17.0f, 0.0f)), Palette::yellow, 8)) << "second dash";
+    EXPECT_TRUE (near (at (from.translated (6.5f, 0.0f)), Palette::yellow, 8)) << "first dash, 0 to 8";
+    EXPECT_TRUE (near (at (from.translated (10.5f, 0.0f)), panel, 8)) << "first gap, 8 to 13";
+    EXPECT_TRUE (near (at (from.translated (19.5f, 0.0f)), Palette::yellow, 8)) << "second dash, 13 to 21";
 
     p().mouseUp (mouseEvent (p(), mouse, start, {}));
     image = snapshotOn (p(), panel);

@@ -262,7 +262,7 @@ TEST_F (MappingBench, SelectingAKeyOffTheKeyboardMovesTheKeyboardToItsOctave)
     const struct
     {
         int key, firstKey;
-    } table[] = { { 61, 48 }, { 5, 0 }, { 120, 91 }, { 84, 72 }, { 100, 72 }, { 300, 91 }, { -4, 0 } };
+    } table[] = { { 61, 48 }, { 5, 0 }, { 40, 24 }, { 120, 91 }, { 84, 72 }, { 100, 72 }, { 300, 91 }, { -4, 0 } };
 
     for (const auto& c : table)
     {
@@ -281,9 +281,15 @@ TEST_F (MappingBench, DragsBetweenKeysAndStepsMapTheKeyAndShortOnesChangeNothing
     p().refresh (false);
     const auto before = processorKeymap();
 
-    // A press that wanders 10 px and comes back to 3 px changes nothing.
-    drag (p(), keyPoint (64), { keyPoint (64) + juce::Point<float> (0, -10), keyPoint (64) + juce::Point<float> (0, -3) });
+    // A press that wanders 10 px counts as a drag, and no longer once back within 6 px.
+    const auto down = keyPoint (64);
+    const auto buttons = juce::ModifierKeys::leftButtonModifier;
+    p().mouseDown (mouseEvent (p(), down, down));
+    p().mouseDrag (mouseEvent (p(), down.translated (0, -10), down, buttons, 1, true));
+    EXPECT_TRUE (Access::dragging (p()));
+    p().mouseDrag (mouseEvent (p(), down.translated (0, -3), down, buttons, 1, true));
     EXPECT_FALSE (Access::dragging (p()));
+    p().mouseUp (mouseEvent (p(), down.translated (0, -3), down, {}));
     EXPECT_EQ (processorKeymap(), before);
     EXPECT_EQ (layout(), 0);
 
@@ -576,6 +582,14 @@ TEST_F (MappingBench, InfoLineDescribesTheSelectedKey)
     p().refresh (false);
     EXPECT_EQ (Access::infoLabel (p()).getText(),
                utf8 ("Ausgewählt: E4 → Stufe 13  ·  1311,7 ct  ·  558,13 Hz  ·  klingt wie C#5 +11,7 ct"));
+
+    // On the piano's pitch exactly: the deviation counts as positive.
+    setAsHost (processor, ids::transpose, 0.0f);
+    setAsHost (processor, ids::root, 45.0f); // A4 at 440 Hz
+    processor.setKeymapEntry (69, 0);
+    Access::selectKey (p(), 69, true);
+    EXPECT_EQ (Access::infoLabel (p()).getText(),
+               utf8 ("Ausgewählt: A4 → Stufe 0  ·  0,0 ct  ·  440,00 Hz  ·  klingt wie A4 +0,0 ct"));
 }
 
 TEST_F (MappingBench, UnforcedRefreshRedrawsOnlyWhenSomethingChanged)
