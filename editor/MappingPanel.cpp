@@ -1,5 +1,6 @@
 #include "MappingPanel.h"
 
+#include "../engine/ParameterIds.h"
 #include "Formatters.h"
 #include "LookAndFeel.h"
 
@@ -11,7 +12,7 @@ namespace brausewind
 //==============================================================================
 MappingPanel::MappingPanel (BrausewindProcessor& p)
     : processor (p),
-      layoutButtons (*p.apvts.getParameter ("layout"),
+      layoutButtons (*p.apvts.getParameter (ids::layout),
                      { utf8 ("Jede Taste spielt die nächste Stufe"),
                        utf8 ("Zwölf Tasten = eine Periode, jede Taste spielt die nächstgelegene Stufe"),
                        utf8 ("Eigene Zuordnung, wie hier eingestellt") })
