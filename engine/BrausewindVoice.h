@@ -5,6 +5,7 @@
 
 #include "VoiceBlocks.h"
 #include "VoiceContext.h"
+#include "../tuning/Limits.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -13,9 +14,6 @@
 namespace brausewind
 {
 
-constexpr int maxUnisonVoices = 8;
-constexpr int controlInterval = 32;
-constexpr int maxChunkSamples = 512;
 constexpr float voiceOutputScale = 0.28f;
 constexpr int maxFilterGroup = 4; // voices whose filters run side by side
 

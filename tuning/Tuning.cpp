@@ -54,7 +54,7 @@ namespace
 
 Keymap& identityKeymap (Keymap& map, int root) noexcept
 {
-    for (int k = 0; k < 128; ++k)
+    for (int k = 0; k < numMidiKeys; ++k)
         map[(std::size_t) k] = clampToInt ((std::int64_t) k - root);
 
     return map;
@@ -149,7 +149,7 @@ int Tuning::stepForKey (int key) const noexcept
 
     if (layout == KeyLayout::mapping)
     {
-        if (key < 0 || key > 127)
+        if (key < 0 || key >= numMidiKeys)
             return 0;
 
         const int mapped = keymap[(std::size_t) key];
@@ -179,10 +179,10 @@ int Tuning::keyForStep (int step) const noexcept
     if (layout == KeyLayout::continuous)
     {
         const std::int64_t key = (std::int64_t) step + rootNote - transposeSteps;
-        return key >= 0 && key <= 127 ? (int) key : -1;
+        return key >= 0 && key < numMidiKeys ? (int) key : -1;
     }
 
-    for (int key = 0; key < 128; ++key)
+    for (int key = 0; key < numMidiKeys; ++key)
     {
         if (layout == KeyLayout::mapping && keymap[(std::size_t) key] == unmappedKey)
             continue;

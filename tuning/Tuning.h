@@ -4,17 +4,13 @@
 // Tuning value that answers "which step does key k play" and "how many cents
 // is step s". Plain C++, no framework types, so it tests without a message loop.
 
+#include "Limits.h"
+
 #include <array>
 #include <vector>
 
 namespace brausewind
 {
-
-/** Most values a Scale may carry into a Tuning. */
-constexpr int maxScaleSteps = 4096;
-
-/** A period must be greater than this, not merely greater than 0. */
-constexpr double minPeriodCents = 0.5;
 
 /** Keymap value of a muted key. */
 constexpr int unmappedKey = -1000000;
@@ -23,7 +19,7 @@ constexpr int unmappedKey = -1000000;
 using Scale = std::vector<double>;
 
 /** Scale step per MIDI key (relative to the root, before transposition). */
-using Keymap = std::array<int, 128>;
+using Keymap = std::array<int, numMidiKeys>;
 
 enum KeyLayout : int
 {
