@@ -32,6 +32,26 @@ float BrausewindProcessor::rawValue (int index) const noexcept
     return std::isfinite (value) ? value : parameterDefaults[(size_t) index];
 }
 
+void BrausewindProcessor::repeatHeldBackNotifications() noexcept
+{
+    // Whatever was held back before this point goes to the host at the end of
+    // this block.
+    heldBackNotifications.store (0);
+
+    auto pending = notificationsToRepeat.exchange (0);
+
+    if (pending == 0)
+        return;
+
+    // Only after a restore that followed a program change made off the
+    // message thread. This is the notification JUCE's own wrapper sends from
+    // the audio thread for every automated value; it takes the parameter's
+    // listener lock, which nothing else holds then.
+    for (size_t i = 0; pending != 0; ++i, pending >>= 1)
+        if ((pending & 1) != 0)
+            parameters[i]->sendValueChangedMessageToListeners (parameters[i]->getValue());
+}
+
 VoiceParams BrausewindProcessor::readVoiceParams() const noexcept
 {
     const auto choice = [this] (int index, int count) noexcept
@@ -139,6 +159,7 @@ void BrausewindProcessor::prepareToPlay (double sampleRate, int)
 void BrausewindProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;
+    repeatHeldBackNotifications();
 
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();

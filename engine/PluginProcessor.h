@@ -85,6 +85,7 @@ private:
     float rawValue (int index) const noexcept;
     void applyTuningParameters (Tuning& target) const noexcept;
     void setNotifyingHost (juce::RangedAudioParameter& parameter, float normalisedValue);
+    void repeatHeldBackNotifications() noexcept;
 
     BrausewindSynthesiser synth;
     juce::Reverb reverb;
@@ -117,6 +118,15 @@ private:
     // Plain defaults, read in place of a value that is not a finite number.
     std::array<float, ids::count> parameterDefaults {};
 
+    // JUCE's plug-in wrappers hand a host notification made off their message
+    // thread to the host only at the end of the next block, with the value it
+    // had then. A restore in between is not reported that way, so the old value
+    // would come back from the host and undo the restore. One bit per parameter:
+    // notified off the message thread since the last block began, and to be
+    // notified again, with its value now, at the start of the next block.
+    std::atomic<std::uint64_t> heldBackNotifications { 0 };
+    std::atomic<std::uint64_t> notificationsToRepeat { 0 };
+    static_assert (ids::count <= 64);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrausewindProcessor)
 };

@@ -137,6 +137,11 @@ void BrausewindProcessor::setParameterValue (const juce::String& parameterId, fl
 void BrausewindProcessor::setNotifyingHost (juce::RangedAudioParameter& parameter, float normalisedValue)
 {
     parameter.setValueNotifyingHost (normalisedValue);
+
+    // Off the message thread a wrapper holds this notification back until the
+    // end of the next block (see heldBackNotifications).
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        heldBackNotifications.fetch_or (std::uint64_t { 1 } << parameter.getParameterIndex());
 }
 
 } // namespace brausewind
