@@ -65,7 +65,7 @@ public:
 private:
     friend void filterVoices (BrausewindVoice* const*, int, int) noexcept;
 
-    void controlUpdate (float bendOffset) noexcept;
+    void controlUpdate (float bendOffset, double target) noexcept;
     int renderSegment (int offset, int numSamples) noexcept;
 
     // A remembered result of an expensive function together with the input

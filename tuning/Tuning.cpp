@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace brausewind
 {
@@ -64,6 +65,7 @@ Tuning::Tuning()
 {
     identityKeymap (keymap, rootNote);
     steps.reserve (reservedSteps);
+    pianoSteps.reserve (reservedSteps);
     setSteps (nullptr, 0);
 }
 
@@ -76,10 +78,13 @@ Tuning::Tuning (const Tuning& other)
       keymap (other.keymap),
       period (other.period),
       pianoNearestStep (other.pianoNearestStep),
-      pianoPlacesKnown (other.pianoPlacesKnown)
+      pianoPlacesKnown (other.pianoPlacesKnown),
+      pianoPeriod (other.pianoPeriod)
 {
     steps.reserve (reservedSteps > other.steps.size() ? reservedSteps : other.steps.size());
     steps = other.steps;
+    pianoSteps.reserve (reservedSteps > other.pianoSteps.size() ? reservedSteps : other.pianoSteps.size());
+    pianoSteps = other.pianoSteps;
 }
 
 void Tuning::setSteps (const double* values, int count) noexcept
@@ -102,7 +107,6 @@ void Tuning::setSteps (const double* values, int count) noexcept
 
     const double last = values[n - 1];
     period = last > minPeriodCents ? last : 1200.0;
-    pianoPlacesKnown = 0;
 }
 
 double Tuning::centsForStep (int step) const noexcept
@@ -165,13 +169,30 @@ int Tuning::stepForKey (int key) const noexcept
     const auto octave = floorDiv (b, 12);
     const auto place = (std::size_t) (b - 12 * octave);
 
+    if (pianoPlacesKnown != 0 && ! pianoTableFits())
+        pianoPlacesKnown = 0;
+
     if ((pianoPlacesKnown & (1u << place)) == 0)
     {
+        if (pianoPlacesKnown == 0)
+        {
+            pianoSteps.assign (steps.begin(), steps.end());
+            pianoPeriod = period;
+        }
+
         pianoNearestStep[place] = nearestStep (steps, period, (int) place);
         pianoPlacesKnown |= 1u << place;
     }
 
     return clampToInt ((std::int64_t) pianoNearestStep[place] + transposeSteps + n * octave);
+}
+
+bool Tuning::pianoTableFits() const noexcept
+{
+    // Bitwise: a NaN period never fits, and the table is simply found again.
+    return std::memcmp (&period, &pianoPeriod, sizeof (period)) == 0
+           && steps.size() == pianoSteps.size()
+           && std::memcmp (steps.data(), pianoSteps.data(), steps.size() * sizeof (double)) == 0;
 }
 
 int Tuning::keyForStep (int step) const noexcept
