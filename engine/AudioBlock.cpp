@@ -36,7 +36,7 @@ void BrausewindProcessor::repeatHeldBackNotifications() noexcept
 {
     // Whatever was held back before this point goes to the host at the end of
     // this block.
-    heldBackNotifications.store (0);
+    notificationsInFlight.store (heldBackNotifications.exchange (0));
 
     auto pending = notificationsToRepeat.exchange (0);
 

@@ -122,9 +122,11 @@ private:
     // thread to the host only at the end of the next block, with the value it
     // had then. A restore in between is not reported that way, so the old value
     // would come back from the host and undo the restore. One bit per parameter:
-    // notified off the message thread since the last block began, and to be
-    // notified again, with its value now, at the start of the next block.
+    // notified off the message thread since the current block began; before it
+    // began (sent to the host when it ends); to be notified again, with its
+    // value then, at the start of the next block.
     std::atomic<std::uint64_t> heldBackNotifications { 0 };
+    std::atomic<std::uint64_t> notificationsInFlight { 0 };
     std::atomic<std::uint64_t> notificationsToRepeat { 0 };
     static_assert (ids::count <= 64);
 
