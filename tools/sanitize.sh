@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the unit tests with clang's sanitizers and runs them.
 #   asan: AddressSanitizer + UndefinedBehaviorSanitizer, all unit tests
-#   tsan: ThreadSanitizer, the concurrency tests (gtest filter TSAN_TEST_FILTER, default *Concurrency*)
+#   tsan: ThreadSanitizer, the engine tests (gtest filter TSAN_TEST_FILTER, default all of them:
+#         every test that runs more than one thread is among them, and the rest cost little)
 #   all:  both (the default)
 # Build directories: ${SANITIZE_BUILD_PREFIX:-build-}asan and ...tsan; JOBS sets the build parallelism.
 set -euo pipefail
@@ -11,7 +12,7 @@ root=$(pwd)
 mode=${1:-all}
 prefix=${SANITIZE_BUILD_PREFIX:-build-}
 jobs=${JOBS:-$(nproc)}
-tsan_filter=${TSAN_TEST_FILTER:-*Concurrency*}
+tsan_filter=${TSAN_TEST_FILTER:-*}
 
 case "$mode" in
     asan|tsan|all) ;;
@@ -58,8 +59,8 @@ run_tsan()
     local count
     count=$("$dir/tests/engine_tests" --gtest_list_tests --gtest_filter="$tsan_filter" | grep -c '^  ' || true)
     if [ "$count" -eq 0 ]; then
-        echo "== TSan: no test matches '$tsan_filter'; nothing to run" >&2
-        return 0
+        echo "== TSan: no test matches '$tsan_filter'" >&2
+        return 1
     fi
     echo "== TSan: engine_tests --gtest_filter='$tsan_filter' ($count tests)"
     "$dir/tests/engine_tests" --gtest_brief=1 --gtest_filter="$tsan_filter"
