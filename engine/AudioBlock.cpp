@@ -44,9 +44,9 @@ void BrausewindProcessor::repeatHeldBackNotifications() noexcept
         return;
 
     // Only after a restore that followed a program change made off the
-    // message thread. This is the notification JUCE's own wrapper sends from
-    // the audio thread for every automated value; it takes the parameter's
-    // listener lock, which nothing else holds then.
+    // message thread. It is the notification JUCE's own VST3 wrapper makes on
+    // the audio thread for every automated value, and like it briefly takes
+    // the parameter's listener lock.
     for (size_t i = 0; pending != 0; ++i, pending >>= 1)
         if ((pending & 1) != 0)
             parameters[i]->sendValueChangedMessageToListeners (parameters[i]->getValue());
