@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace brausewind
 {
@@ -21,87 +20,87 @@ namespace
     bool isMutedKey (const Tuning& tuning, int key) noexcept
     {
         return tuning.layout == KeyLayout::mapping
-               && (key < 0 || key > 127 || tuning.keymap[(size_t) key] == unmappedKey);
+               && (key < 0 || key >= numMidiKeys || tuning.keymap[(size_t) key] == unmappedKey);
     }
 } // namespace
 
-float BrausewindProcessor::rawValue (const char* id) const noexcept
+float BrausewindProcessor::rawValue (int index) const noexcept
 {
-    // Callers pass the shared id constants, so comparing pointers finds them;
-    // comparing the texts is only the fallback for an id spelled elsewhere.
-    size_t index = 0;
-
-    while (index < rawParameters.size() && ids::all[index] != id)
-        ++index;
-
-    if (index == rawParameters.size())
-        for (index = 0; index < rawParameters.size() && std::strcmp (ids::all[index], id) != 0;)
-            ++index;
-
-    if (index == rawParameters.size())
-    {
-        jassertfalse;
-        return 0.0f;
-    }
-
-    if (rawParameters[index] == nullptr)
-        return parameterDefaults[index];
-
     // A host or a restored state can hand us NaN or infinity; none of that may
     // reach the tuning, the voices or the output.
-    const float value = rawParameters[index]->load (std::memory_order_relaxed);
-    return std::isfinite (value) ? value : parameterDefaults[index];
+    const float value = rawParameters[(size_t) index]->load (std::memory_order_relaxed);
+    return std::isfinite (value) ? value : parameterDefaults[(size_t) index];
+}
+
+void BrausewindProcessor::repeatHeldBackNotifications() noexcept
+{
+    // Whatever was held back before this point goes to the host at the end of
+    // this block.
+    notificationsInFlight.store (heldBackNotifications.exchange (0));
+
+    auto pending = notificationsToRepeat.exchange (0);
+
+    if (pending == 0)
+        return;
+
+    // Only after a restore that followed a program change made off the
+    // message thread. It is the notification JUCE's own VST3 wrapper makes on
+    // the audio thread for every automated value, and like it briefly takes
+    // the parameter's listener lock.
+    for (size_t i = 0; pending != 0; ++i, pending >>= 1)
+        if ((pending & 1) != 0)
+            parameters[i]->sendValueChangedMessageToListeners (parameters[i]->getValue());
 }
 
 VoiceParams BrausewindProcessor::readVoiceParams() const noexcept
 {
-    const auto choice = [this] (const char* id, int count) noexcept
+    const auto choice = [this] (int index, int count) noexcept
     {
-        return juce::jlimit (0, count - 1, juce::roundToInt (rawValue (id)));
+        return juce::jlimit (0, count - 1, juce::roundToInt (rawValue (index)));
     };
 
     VoiceParams p;
-    p.wave1 = choice (ids::wave1, 5);
-    p.wave2 = choice (ids::wave2, 5);
-    p.osc2steps = juce::roundToInt (rawValue (ids::osc2steps));
-    p.osc2fine = rawValue (ids::osc2fine);
-    p.mix = rawValue (ids::mix);
-    p.pw = rawValue (ids::pw);
-    p.noise = rawValue (ids::noise);
-    p.unison = juce::roundToInt (rawValue (ids::unison));
-    p.detune = rawValue (ids::detune);
-    p.spread = rawValue (ids::spread);
-    p.drift = rawValue (ids::drift);
-    p.ftype = choice (ids::ftype, 4);
-    p.cutoff = rawValue (ids::cutoff);
-    p.resonance = rawValue (ids::resonance);
-    p.fenv = rawValue (ids::fenv);
-    p.keytrack = rawValue (ids::keytrack);
-    p.attack = rawValue (ids::attack);
-    p.decay = rawValue (ids::decay);
-    p.sustain = rawValue (ids::sustain);
-    p.release = rawValue (ids::release);
-    p.fattack = rawValue (ids::fattack);
-    p.fdecay = rawValue (ids::fdecay);
-    p.fsustain = rawValue (ids::fsustain);
-    p.frelease = rawValue (ids::frelease);
-    p.lforate = rawValue (ids::lforate);
-    p.vibrato = rawValue (ids::vibrato);
-    p.lfofilter = rawValue (ids::lfofilter);
-    p.glide = rawValue (ids::glide);
-    p.glidemode = rawValue (ids::glidemode) > 0.5f;
-    p.velocity = rawValue (ids::velocity);
+    p.wave1 = choice (ids::index::wave1, 5);
+    p.wave2 = choice (ids::index::wave2, 5);
+    p.osc2steps = juce::roundToInt (rawValue (ids::index::osc2steps));
+    p.osc2fine = rawValue (ids::index::osc2fine);
+    p.mix = rawValue (ids::index::mix);
+    p.pw = rawValue (ids::index::pw);
+    p.noise = rawValue (ids::index::noise);
+    p.unison = juce::roundToInt (rawValue (ids::index::unison));
+    p.detune = rawValue (ids::index::detune);
+    p.spread = rawValue (ids::index::spread);
+    p.drift = rawValue (ids::index::drift);
+    p.ftype = choice (ids::index::ftype, 4);
+    p.cutoff = rawValue (ids::index::cutoff);
+    p.resonance = rawValue (ids::index::resonance);
+    p.fenv = rawValue (ids::index::fenv);
+    p.keytrack = rawValue (ids::index::keytrack);
+    p.attack = rawValue (ids::index::attack);
+    p.decay = rawValue (ids::index::decay);
+    p.sustain = rawValue (ids::index::sustain);
+    p.release = rawValue (ids::index::release);
+    p.fattack = rawValue (ids::index::fattack);
+    p.fdecay = rawValue (ids::index::fdecay);
+    p.fsustain = rawValue (ids::index::fsustain);
+    p.frelease = rawValue (ids::index::frelease);
+    p.lforate = rawValue (ids::index::lforate);
+    p.vibrato = rawValue (ids::index::vibrato);
+    p.lfofilter = rawValue (ids::index::lfofilter);
+    p.glide = rawValue (ids::index::glide);
+    p.glidemode = rawValue (ids::index::glidemode) > 0.5f;
+    p.velocity = rawValue (ids::index::velocity);
     return p;
 }
 
 void BrausewindProcessor::updateParameters() noexcept
 {
     voiceContext.params = readVoiceParams();
-    voiceContext.bendCents = rawValue (ids::bend);
+    voiceContext.bendCents = rawValue (ids::index::bend);
 
-    const int system = juce::roundToInt (rawValue (ids::system));
-    const int divisions = juce::roundToInt (rawValue (ids::divisions));
-    const float period = rawValue (ids::period);
+    const int system = juce::roundToInt (rawValue (ids::index::system));
+    const int divisions = juce::roundToInt (rawValue (ids::index::divisions));
+    const float period = rawValue (ids::index::period);
     const int version = tuningVersion.load();
 
     auto& tuning = voiceContext.tuning;
@@ -120,7 +119,7 @@ void BrausewindProcessor::updateParameters() noexcept
         builtVersion = version;
     }
 
-    const float hall = rawValue (ids::hall);
+    const float hall = rawValue (ids::index::hall);
 
     if (! juce::approximatelyEqual (hall, lastHall))
     {
@@ -136,7 +135,7 @@ void BrausewindProcessor::updateParameters() noexcept
         reverb.setParameters (reverbParameters);
     }
 
-    outputGain.setTargetValue (juce::Decibels::decibelsToGain (rawValue (ids::gain)));
+    outputGain.setTargetValue (juce::Decibels::decibelsToGain (rawValue (ids::index::gain)));
 }
 
 void BrausewindProcessor::prepareToPlay (double sampleRate, int)
@@ -149,7 +148,7 @@ void BrausewindProcessor::prepareToPlay (double sampleRate, int)
     builtSystem = -1;
 
     outputGain.reset ((int) std::floor (0.02 * sampleRate));
-    outputGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (rawValue (ids::gain)));
+    outputGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (rawValue (ids::index::gain)));
 
     keyboardState.reset();
     filteredMidi.ensureSize (8192);
@@ -160,6 +159,7 @@ void BrausewindProcessor::prepareToPlay (double sampleRate, int)
 void BrausewindProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;
+    repeatHeldBackNotifications();
 
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();

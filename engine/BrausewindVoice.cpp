@@ -127,7 +127,7 @@ void BrausewindVoice::setCurrentPlaybackSampleRate (double newRate)
     }
 }
 
-void BrausewindVoice::controlUpdate (float bendOffset) noexcept
+void BrausewindVoice::controlUpdate (float bendOffset, double target) noexcept
 {
     const auto& p = context.params;
     const auto& t = context.tuning;
@@ -136,9 +136,6 @@ void BrausewindVoice::controlUpdate (float bendOffset) noexcept
 
     ampEnvelope.setParameters (p.attack, p.decay, p.sustain, p.release);
     filterEnvelope.setParameters (p.fattack, p.fdecay, p.fsustain, p.frelease);
-
-    // Recomputed every time, so a held note follows tuning changes.
-    const auto target = (double) t.stepForKey (note);
 
     if (p.glide > 0.0005f)
     {
@@ -372,6 +369,12 @@ void BrausewindVoice::renderFilterInput (int numSamples) noexcept
 
     const float bendOffset = (float) (pitchWheel - 8192) / 8192.0f * context.bendCents;
 
+    // The step the key plays now: the tuning changes between render calls,
+    // never during one, so a held note follows every change at its next
+    // control update without a lookup at each of them.
+    double target = 0.0;
+    bool targetKnown = false;
+
     std::fill (&chunk[0][0], &chunk[0][0] + 2 * numSamples, 0.0f);
     std::fill (amplitude, amplitude + numSamples, 0.0f);
     numSegments = 0;
@@ -383,7 +386,15 @@ void BrausewindVoice::renderFilterInput (int numSamples) noexcept
     while (i < numSamples && ampEnvelope.state != Envelope::idle)
     {
         if (controlCounter == 0)
-            controlUpdate (bendOffset);
+        {
+            if (! targetKnown)
+            {
+                target = (double) context.tuning.stepForKey (note);
+                targetKnown = true;
+            }
+
+            controlUpdate (bendOffset, target);
+        }
 
         const int run = std::min (numSamples - i, controlInterval - controlCounter);
         const int rendered = renderSegment (i, run);

@@ -5,6 +5,7 @@
 
 #include "VoiceBlocks.h"
 #include "VoiceContext.h"
+#include "../tuning/Limits.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -13,9 +14,6 @@
 namespace brausewind
 {
 
-constexpr int maxUnisonVoices = 8;
-constexpr int controlInterval = 32;
-constexpr int maxChunkSamples = 512;
 constexpr float voiceOutputScale = 0.28f;
 constexpr int maxFilterGroup = 4; // voices whose filters run side by side
 
@@ -67,7 +65,7 @@ public:
 private:
     friend void filterVoices (BrausewindVoice* const*, int, int) noexcept;
 
-    void controlUpdate (float bendOffset) noexcept;
+    void controlUpdate (float bendOffset, double target) noexcept;
     int renderSegment (int offset, int numSamples) noexcept;
 
     // A remembered result of an expensive function together with the input

@@ -4,12 +4,7 @@
 // (left and right each) in one register. Every lane computes exactly what a
 // float would: IEEE single precision, one rounding per operation.
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-    #include <emmintrin.h>
-    #define BRAUSEWIND_SSE_LANES 1
-#else
-    #define BRAUSEWIND_SSE_LANES 0
-#endif
+#include "Simd.h"
 
 namespace brausewind
 {

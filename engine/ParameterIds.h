@@ -3,6 +3,8 @@
 // The 42 parameter ids, declared once. The engine reads them, presets and the
 // saved state name them, the editor binds to them.
 
+#include <string_view>
+
 namespace brausewind::ids
 {
 
@@ -61,4 +63,64 @@ inline constexpr const char* all[] = {
 inline constexpr int count = (int) (sizeof (all) / sizeof (all[0]));
 static_assert (count == 42);
 
+/** Position of an id in the layout; -1 when it names no parameter. */
+constexpr int indexOf (std::string_view id) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (id == all[i])
+            return i;
+
+    return -1;
+}
+
 } // namespace brausewind::ids
+
+/** Layout positions of the parameters, fixed when the program is compiled:
+    the audio thread reads parameters by these, never by comparing ids. */
+namespace brausewind::ids::index
+{
+
+inline constexpr int system = indexOf (ids::system);
+inline constexpr int divisions = indexOf (ids::divisions);
+inline constexpr int period = indexOf (ids::period);
+inline constexpr int root = indexOf (ids::root);
+inline constexpr int a4 = indexOf (ids::a4);
+inline constexpr int fine = indexOf (ids::fine);
+inline constexpr int stretch = indexOf (ids::stretch);
+inline constexpr int transpose = indexOf (ids::transpose);
+inline constexpr int layout = indexOf (ids::layout);
+inline constexpr int bend = indexOf (ids::bend);
+inline constexpr int drift = indexOf (ids::drift);
+inline constexpr int wave1 = indexOf (ids::wave1);
+inline constexpr int wave2 = indexOf (ids::wave2);
+inline constexpr int osc2steps = indexOf (ids::osc2steps);
+inline constexpr int osc2fine = indexOf (ids::osc2fine);
+inline constexpr int mix = indexOf (ids::mix);
+inline constexpr int pw = indexOf (ids::pw);
+inline constexpr int noise = indexOf (ids::noise);
+inline constexpr int unison = indexOf (ids::unison);
+inline constexpr int detune = indexOf (ids::detune);
+inline constexpr int spread = indexOf (ids::spread);
+inline constexpr int ftype = indexOf (ids::ftype);
+inline constexpr int cutoff = indexOf (ids::cutoff);
+inline constexpr int resonance = indexOf (ids::resonance);
+inline constexpr int fenv = indexOf (ids::fenv);
+inline constexpr int keytrack = indexOf (ids::keytrack);
+inline constexpr int attack = indexOf (ids::attack);
+inline constexpr int decay = indexOf (ids::decay);
+inline constexpr int sustain = indexOf (ids::sustain);
+inline constexpr int release = indexOf (ids::release);
+inline constexpr int fattack = indexOf (ids::fattack);
+inline constexpr int fdecay = indexOf (ids::fdecay);
+inline constexpr int fsustain = indexOf (ids::fsustain);
+inline constexpr int frelease = indexOf (ids::frelease);
+inline constexpr int lforate = indexOf (ids::lforate);
+inline constexpr int vibrato = indexOf (ids::vibrato);
+inline constexpr int lfofilter = indexOf (ids::lfofilter);
+inline constexpr int glide = indexOf (ids::glide);
+inline constexpr int glidemode = indexOf (ids::glidemode);
+inline constexpr int velocity = indexOf (ids::velocity);
+inline constexpr int hall = indexOf (ids::hall);
+inline constexpr int gain = indexOf (ids::gain);
+
+} // namespace brausewind::ids::index

@@ -1,7 +1,6 @@
 #include "PluginProcessor.h"
 
 #include "BrausewindVoice.h"
-#include "ParameterIds.h"
 
 namespace brausewind
 {
@@ -10,13 +9,13 @@ BrausewindProcessor::BrausewindProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "BRAUSEWIND", createLayout())
 {
-    for (size_t i = 0; i < rawParameters.size(); ++i)
+    for (size_t i = 0; i < parameters.size(); ++i)
     {
+        parameters[i] = apvts.getParameter (ids::all[i]);
         rawParameters[i] = apvts.getRawParameterValue (ids::all[i]);
-        jassert (rawParameters[i] != nullptr);
-
-        if (auto* parameter = apvts.getParameter (ids::all[i]))
-            parameterDefaults[i] = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        jassert (parameters[i] != nullptr && rawParameters[i] != nullptr);
+        jassert (parameters[i]->getParameterIndex() == (int) i);
+        parameterDefaults[i] = parameters[i]->convertFrom0to1 (parameters[i]->getDefaultValue());
     }
 
     for (int i = 0; i < numTuningSystems; ++i)

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "../tuning/PianoKeys.h"
+#include "../tuning/Limits.h"
 #include "../tuning/Scala.h"
 #include "../tuning/Tuning.h"
 #include "../tuning/TuningSystems.h"
+#include "ParameterIds.h"
 #include "Presets.h"
 #include "VoiceContext.h"
 #include "BrausewindSynthesiser.h"
@@ -12,12 +13,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace brausewind
 {
-
-constexpr int scopeBufferSize = 4096;
-constexpr int numVoices = 16;
 
 /** The editor's page: 0 play page, 1 mapping page. */
 using EditorPage = int;
@@ -83,8 +82,10 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     void updateParameters() noexcept;
     VoiceParams readVoiceParams() const noexcept;
-    float rawValue (const char* id) const noexcept;
+    float rawValue (int index) const noexcept;
     void applyTuningParameters (Tuning& target) const noexcept;
+    void setNotifyingHost (juce::RangedAudioParameter& parameter, float normalisedValue);
+    void repeatHeldBackNotifications() noexcept;
 
     BrausewindSynthesiser synth;
     juce::Reverb reverb;
@@ -111,10 +112,23 @@ private:
     int builtDivisions = -1;
     float builtPeriod = -1.0f;
 
-    // Raw parameter values, looked up by id once at construction.
-    std::array<std::atomic<float>*, 42> rawParameters {};
+    // The parameters by their layout position (ids::index), found once at construction.
+    std::array<juce::RangedAudioParameter*, ids::count> parameters {};
+    std::array<std::atomic<float>*, ids::count> rawParameters {};
     // Plain defaults, read in place of a value that is not a finite number.
-    std::array<float, 42> parameterDefaults {};
+    std::array<float, ids::count> parameterDefaults {};
+
+    // JUCE's plug-in wrappers hand a host notification made off their message
+    // thread to the host only at the end of the next block, with the value it
+    // had then. A restore in between is not reported that way, so the old value
+    // would come back from the host and undo the restore. One bit per parameter:
+    // notified off the message thread since the current block began; before it
+    // began (sent to the host when it ends); to be notified again, with its
+    // value then, at the start of the next block.
+    std::atomic<std::uint64_t> heldBackNotifications { 0 };
+    std::atomic<std::uint64_t> notificationsInFlight { 0 };
+    std::atomic<std::uint64_t> notificationsToRepeat { 0 };
+    static_assert (ids::count <= 64);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrausewindProcessor)
 };

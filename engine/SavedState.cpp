@@ -248,6 +248,11 @@ void BrausewindProcessor::setStateInformation (const void* data, int sizeInBytes
 
     dropNonFiniteValues (tree);
     apvts.replaceState (tree);
+
+    // A wrapper keeps the restore's own notifications from the host, but not
+    // those it still holds back from before: they are sent again, with the
+    // restored values, at the start of the next block.
+    notificationsToRepeat.fetch_or (heldBackNotifications.load() | notificationsInFlight.load());
 }
 
 } // namespace brausewind

@@ -14,10 +14,8 @@ Scale stepsFromText (const juce::String& text);
 juce::String keymapToText (const Keymap& map);
 Keymap keymapFromText (const juce::String& text);
 
-/** Bytes from outside (a host's block, a user's file) as a String. Stops at the
-    first zero byte; every byte that is not part of a valid UTF-8 sequence
-    becomes U+FFFD, because JUCE's string functions step over a malformed
-    sequence by its lead byte alone and can run past the end of the text. */
+/** Bytes from outside (a host's block, a user's file) as a String, made valid
+    UTF-8 first (validUtf8, beside the Scala reader). */
 juce::String decodeUtf8 (const char* bytes, size_t numBytes);
 
 } // namespace brausewind

@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "StateText.h"
+#include "../tuning/PianoKeys.h"
 
 #include <cmath>
 
@@ -18,12 +19,12 @@ namespace
 
 int BrausewindProcessor::getSystem() const noexcept
 {
-    return juce::jlimit (0, numTuningSystems - 1, juce::roundToInt (rawValue (ids::system)));
+    return juce::jlimit (0, numTuningSystems - 1, juce::roundToInt (rawValue (ids::index::system)));
 }
 
 int BrausewindProcessor::getLayout() const noexcept
 {
-    return juce::jlimit (0, 2, juce::roundToInt (rawValue (ids::layout)));
+    return juce::jlimit (0, 2, juce::roundToInt (rawValue (ids::index::layout)));
 }
 
 bool BrausewindProcessor::buildTuning (Tuning& target, bool fromAudioThread)
@@ -54,8 +55,8 @@ bool BrausewindProcessor::buildTuning (Tuning& target, bool fromAudioThread)
     if (system == equalDivisionSystem)
     {
         double values[maxEqualDivisions];
-        const int n = juce::jlimit (1, maxEqualDivisions, juce::roundToInt (rawValue (ids::divisions)));
-        const double period = rawValue (ids::period);
+        const int n = juce::jlimit (1, maxEqualDivisions, juce::roundToInt (rawValue (ids::index::divisions)));
+        const double period = rawValue (ids::index::period);
 
         for (int i = 1; i <= n; ++i)
             values[i - 1] = i * period / n;
@@ -81,11 +82,11 @@ bool BrausewindProcessor::buildTuning (Tuning& target, bool fromAudioThread)
 void BrausewindProcessor::applyTuningParameters (Tuning& target) const noexcept
 {
     // "root" choice 0 is MIDI note 24.
-    target.rootNote = juce::roundToInt (rawValue (ids::root)) + 24;
-    target.rootFrequency = (double) rawValue (ids::a4)
-                           * std::pow (2.0, (target.rootNote - 69) / 12.0 + (double) rawValue (ids::fine) / 1200.0);
-    target.stretchCents = rawValue (ids::stretch);
-    target.transposeSteps = juce::roundToInt (rawValue (ids::transpose));
+    target.rootNote = juce::roundToInt (rawValue (ids::index::root)) + 24;
+    target.rootFrequency = (double) rawValue (ids::index::a4)
+                           * std::pow (2.0, (target.rootNote - 69) / 12.0 + (double) rawValue (ids::index::fine) / 1200.0);
+    target.stretchCents = rawValue (ids::index::stretch);
+    target.transposeSteps = juce::roundToInt (rawValue (ids::index::transpose));
     target.layout = getLayout();
 }
 
@@ -102,8 +103,8 @@ juce::String BrausewindProcessor::getTuningName()
 
     if (system == equalDivisionSystem)
     {
-        const int divisions = juce::roundToInt (rawValue (ids::divisions));
-        const float period = rawValue (ids::period);
+        const int divisions = juce::roundToInt (rawValue (ids::index::divisions));
+        const float period = rawValue (ids::index::period);
 
         if (std::abs (period - 1200.0f) < 0.05f)
             return juce::String (divisions) + "-TET";
@@ -175,7 +176,7 @@ void BrausewindProcessor::editStep (int stepNumber, double cents)
 
     scale[(size_t) stepNumber - 1] = cents;
 
-    const auto newName = juce::roundToInt (rawValue (ids::system)) > scalaFileSystem
+    const auto newName = juce::roundToInt (rawValue (ids::index::system)) > scalaFileSystem
                              ? juce::String()
                              : getTuningName() + ", bearbeitet";
 
@@ -206,7 +207,7 @@ void BrausewindProcessor::setKeymap (const Keymap& map)
 
 void BrausewindProcessor::setKeymapEntry (int key, int step)
 {
-    if (key < 0 || key > 127)
+    if (key < 0 || key >= numMidiKeys)
         return;
 
     auto map = getEffectiveKeymap();
@@ -223,7 +224,7 @@ Keymap BrausewindProcessor::getEffectiveKeymap()
 
     Keymap map {};
 
-    for (int key = 0; key < 128; ++key)
+    for (int key = 0; key < numMidiKeys; ++key)
         map[(size_t) key] = tuning.stepForKey (key) - tuning.transposeSteps;
 
     return map;
@@ -246,7 +247,7 @@ void BrausewindProcessor::resetKeymap (int kind)
             tuning.layout = KeyLayout::pianoFingering;
             tuning.transposeSteps = 0;
 
-            for (int key = 0; key < 128; ++key)
+            for (int key = 0; key < numMidiKeys; ++key)
                 map[(size_t) key] = tuning.stepForKey (key);
             break;
 
@@ -269,7 +270,7 @@ void BrausewindProcessor::resetKeymap (int kind)
                 return count;
             };
 
-            for (int key = 0; key < 128; ++key)
+            for (int key = 0; key < numMidiKeys; ++key)
             {
                 if (! isWhiteKey (key))
                     map[(size_t) key] = unmappedKey;

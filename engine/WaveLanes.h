@@ -5,7 +5,7 @@
 // the very operations waveSample does, so the samples are the same. Sine and
 // triangle, and every waveform elsewhere, go through waveSample itself.
 
-#include "FilterLanes.h"
+#include "Simd.h"
 #include "VoiceBlocks.h"
 
 namespace brausewind

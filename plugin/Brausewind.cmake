@@ -70,7 +70,6 @@ target_link_libraries(Brausewind
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
-        juce::juce_dsp
         PkgConfig::JUCE_CODECS
         juce::juce_recommended_config_flags
         BrausewindBinaryData

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the unit tests with clang's sanitizers and runs them.
 #   asan: AddressSanitizer + UndefinedBehaviorSanitizer, all unit tests
-#   tsan: ThreadSanitizer, the concurrency tests (gtest filter TSAN_TEST_FILTER, default *Concurrency*)
+#   tsan: ThreadSanitizer, the engine tests (gtest filter TSAN_TEST_FILTER, default all of them:
+#         every test that runs more than one thread is among them, and the rest cost little) and
+#         the editor's threaded tests (TSAN_EDITOR_FILTER, default *Concurrency*)
 #   all:  both (the default)
 # Build directories: ${SANITIZE_BUILD_PREFIX:-build-}asan and ...tsan; JOBS sets the build parallelism.
 set -euo pipefail
@@ -11,7 +13,8 @@ root=$(pwd)
 mode=${1:-all}
 prefix=${SANITIZE_BUILD_PREFIX:-build-}
 jobs=${JOBS:-$(nproc)}
-tsan_filter=${TSAN_TEST_FILTER:-*Concurrency*}
+tsan_filter=${TSAN_TEST_FILTER:-*}
+tsan_editor_filter=${TSAN_EDITOR_FILTER:-*Concurrency*}
 
 case "$mode" in
     asan|tsan|all) ;;
@@ -57,15 +60,18 @@ run_tsan()
     echo "== TSan: building in $dir"
     configure_and_build "$dir" "-fsanitize=thread -fno-omit-frame-pointer"
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/sanitizers/tsan.supp"
-    local suite count
+    local suite filter count
     for suite in engine_tests editor_tests; do
-        count=$("$dir/tests/$suite" --gtest_list_tests --gtest_filter="$tsan_filter" | grep -c '^  ' || true)
+        # The engine's tests are cheap enough to run whole; of the editor's, those that run threads.
+        filter=$tsan_filter
+        [ "$suite" = editor_tests ] && filter=$tsan_editor_filter
+        count=$("$dir/tests/$suite" --gtest_list_tests --gtest_filter="$filter" | grep -c '^  ' || true)
         if [ "$count" -eq 0 ]; then
-            echo "== TSan: no test of $suite matches '$tsan_filter'" >&2
-            continue
+            echo "== TSan: no test of $suite matches '$filter'" >&2
+            return 1
         fi
-        echo "== TSan: $suite --gtest_filter='$tsan_filter' ($count tests)"
-        "$dir/tests/$suite" --gtest_brief=1 --gtest_filter="$tsan_filter"
+        echo "== TSan: $suite --gtest_filter='$filter' ($count tests)"
+        "$dir/tests/$suite" --gtest_brief=1 --gtest_filter="$filter"
     done
 }
 

@@ -27,7 +27,17 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# A locale with a decimal comma, so the tests can prove number texts ignore the locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true
+# A locale with a decimal comma, so the tests can prove number texts ignore
+# the locale; the locale test fails without it.
+comma_locale_present()
+{
+    locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'
+}
+
+if ! comma_locale_present; then
+    # localedef also exits non-zero after mere warnings: what counts is whether the locale exists.
+    "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || comma_locale_present || {
+        echo "setup-debian.sh: could not create the locale de_DE.UTF-8" >&2
+        exit 1
+    }
 fi

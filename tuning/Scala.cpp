@@ -224,6 +224,56 @@ ScalaParseResult parseScala (const std::string& text)
     return result;
 }
 
+std::string validUtf8 (const char* bytes, std::size_t numBytes)
+{
+    const auto* in = reinterpret_cast<const unsigned char*> (bytes);
+    std::string out;
+    out.reserve (numBytes);
+
+    const auto isContinuation = [&] (std::size_t i, unsigned char low = 0x80, unsigned char high = 0xbf)
+    {
+        return i < numBytes && in[i] >= low && in[i] <= high;
+    };
+
+    for (std::size_t i = 0; i < numBytes && in[i] != 0;)
+    {
+        const unsigned char lead = in[i];
+        std::size_t length = 0;
+
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            length = isContinuation (i + 1) ? 2 : 0;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            // No overlong forms (E0 80..9F) and no surrogates (ED A0..BF).
+            const unsigned char low = lead == 0xe0 ? 0xa0 : 0x80;
+            const unsigned char high = lead == 0xed ? 0x9f : 0xbf;
+            length = isContinuation (i + 1, low, high) && isContinuation (i + 2) ? 3 : 0;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            // No overlong forms (F0 80..8F) and nothing above U+10FFFF (F4 90..).
+            const unsigned char low = lead == 0xf0 ? 0x90 : 0x80;
+            const unsigned char high = lead == 0xf4 ? 0x8f : 0xbf;
+            length = isContinuation (i + 1, low, high) && isContinuation (i + 2) && isContinuation (i + 3) ? 4 : 0;
+        }
+
+        if (length == 0)
+        {
+            out += "\xef\xbf\xbd";
+            ++i;
+        }
+        else
+        {
+            out.append (bytes + i, length);
+            i += length;
+        }
+    }
+
+    return out;
+}
+
 std::string writeScala (const std::string& description, const Scale& scale)
 {
     std::string text = "! Brausewind (Morvik Soft)\n!\n";

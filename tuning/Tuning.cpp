@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace brausewind
 {
@@ -54,7 +55,7 @@ namespace
 
 Keymap& identityKeymap (Keymap& map, int root) noexcept
 {
-    for (int k = 0; k < 128; ++k)
+    for (int k = 0; k < numMidiKeys; ++k)
         map[(std::size_t) k] = clampToInt ((std::int64_t) k - root);
 
     return map;
@@ -64,6 +65,7 @@ Tuning::Tuning()
 {
     identityKeymap (keymap, rootNote);
     steps.reserve (reservedSteps);
+    pianoSteps.reserve (reservedSteps);
     setSteps (nullptr, 0);
 }
 
@@ -76,10 +78,13 @@ Tuning::Tuning (const Tuning& other)
       keymap (other.keymap),
       period (other.period),
       pianoNearestStep (other.pianoNearestStep),
-      pianoPlacesKnown (other.pianoPlacesKnown)
+      pianoPlacesKnown (other.pianoPlacesKnown),
+      pianoPeriod (other.pianoPeriod)
 {
     steps.reserve (reservedSteps > other.steps.size() ? reservedSteps : other.steps.size());
     steps = other.steps;
+    pianoSteps.reserve (reservedSteps > other.pianoSteps.size() ? reservedSteps : other.pianoSteps.size());
+    pianoSteps = other.pianoSteps;
 }
 
 void Tuning::setSteps (const double* values, int count) noexcept
@@ -102,7 +107,6 @@ void Tuning::setSteps (const double* values, int count) noexcept
 
     const double last = values[n - 1];
     period = last > minPeriodCents ? last : 1200.0;
-    pianoPlacesKnown = 0;
 }
 
 double Tuning::centsForStep (int step) const noexcept
@@ -149,7 +153,7 @@ int Tuning::stepForKey (int key) const noexcept
 
     if (layout == KeyLayout::mapping)
     {
-        if (key < 0 || key > 127)
+        if (key < 0 || key >= numMidiKeys)
             return 0;
 
         const int mapped = keymap[(std::size_t) key];
@@ -165,8 +169,17 @@ int Tuning::stepForKey (int key) const noexcept
     const auto octave = floorDiv (b, 12);
     const auto place = (std::size_t) (b - 12 * octave);
 
+    if (pianoPlacesKnown != 0 && ! pianoTableFits())
+        pianoPlacesKnown = 0;
+
     if ((pianoPlacesKnown & (1u << place)) == 0)
     {
+        if (pianoPlacesKnown == 0)
+        {
+            pianoSteps.assign (steps.begin(), steps.end());
+            pianoPeriod = period;
+        }
+
         pianoNearestStep[place] = nearestStep (steps, period, (int) place);
         pianoPlacesKnown |= 1u << place;
     }
@@ -174,15 +187,23 @@ int Tuning::stepForKey (int key) const noexcept
     return clampToInt ((std::int64_t) pianoNearestStep[place] + transposeSteps + n * octave);
 }
 
+bool Tuning::pianoTableFits() const noexcept
+{
+    // Bitwise: a NaN period never fits, and the table is simply found again.
+    return std::memcmp (&period, &pianoPeriod, sizeof (period)) == 0
+           && steps.size() == pianoSteps.size()
+           && std::memcmp (steps.data(), pianoSteps.data(), steps.size() * sizeof (double)) == 0;
+}
+
 int Tuning::keyForStep (int step) const noexcept
 {
     if (layout == KeyLayout::continuous)
     {
         const std::int64_t key = (std::int64_t) step + rootNote - transposeSteps;
-        return key >= 0 && key <= 127 ? (int) key : -1;
+        return key >= 0 && key < numMidiKeys ? (int) key : -1;
     }
 
-    for (int key = 0; key < 128; ++key)
+    for (int key = 0; key < numMidiKeys; ++key)
     {
         if (layout == KeyLayout::mapping && keymap[(std::size_t) key] == unmappedKey)
             continue;

@@ -4,17 +4,13 @@
 // Tuning value that answers "which step does key k play" and "how many cents
 // is step s". Plain C++, no framework types, so it tests without a message loop.
 
+#include "Limits.h"
+
 #include <array>
 #include <vector>
 
 namespace brausewind
 {
-
-/** Most values a Scale may carry into a Tuning. */
-constexpr int maxScaleSteps = 4096;
-
-/** A period must be greater than this, not merely greater than 0. */
-constexpr double minPeriodCents = 0.5;
 
 /** Keymap value of a muted key. */
 constexpr int unmappedKey = -1000000;
@@ -23,7 +19,7 @@ constexpr int unmappedKey = -1000000;
 using Scale = std::vector<double>;
 
 /** Scale step per MIDI key (relative to the root, before transposition). */
-using Keymap = std::array<int, 128>;
+using Keymap = std::array<int, numMidiKeys>;
 
 enum KeyLayout : int
 {
@@ -65,18 +61,24 @@ public:
     int transposeSteps = 0;
     int layout = KeyLayout::continuous;
     Keymap keymap {};
-    std::vector<double> steps; // written only by setSteps: the piano table below follows it
-    double period = 1200.0;    // likewise
+    std::vector<double> steps;
+    double period = 1200.0;
 
 private:
+    bool pianoTableFits() const noexcept;
+
     // Piano fingering's nearest step (0 to N) for each of the twelve places of
     // an octave. It depends only on steps and period, so it is found once per
-    // place after setSteps, on first use: a held note does not rescan up to
-    // 4097 steps at every control update, and a rebuild in another layout
-    // (on the audio thread) does not pay for twelve scans it never needs.
-    // Bit p of pianoPlacesKnown: pianoNearestStep[p] is filled.
+    // place, on first use: a held note does not rescan up to 4097 steps at
+    // every control update, and a rebuild in another layout (on the audio
+    // thread) does not pay for twelve scans it never needs. The steps and
+    // period it was found for are kept beside it and compared with the fields
+    // before it is used, so no way of changing them leaves it stale; comparing
+    // costs a fraction of one scan. Bit p of pianoPlacesKnown: pianoNearestStep[p] is filled.
     mutable std::array<int, 12> pianoNearestStep {};
     mutable unsigned pianoPlacesKnown = 0;
+    mutable std::vector<double> pianoSteps;
+    mutable double pianoPeriod = 0.0;
 };
 
 } // namespace brausewind

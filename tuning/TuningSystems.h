@@ -16,11 +16,10 @@ struct TuningSystemInfo
     const char* description; // UTF-8, German, one line
 };
 
-constexpr int numTuningSystems = 25;
+// Rows whose scale is computed rather than fixed.
 constexpr int equalDivisionSystem = 0;
 constexpr int scalaFileSystem = 23;
 constexpr int customSystem = 24;
-constexpr int maxEqualDivisions = 96;
 
 extern const TuningSystemInfo tuningSystemTable[numTuningSystems];
 

@@ -9,6 +9,8 @@
 
 #include <malloc.h>
 
+#include <thread>
+
 using namespace proctest;
 
 namespace
@@ -144,6 +146,11 @@ TEST (AudioBlockRealtime, rebuildingA4096StepTuningAllocatesNothing)
     p.editStep (4096, 3000.0);
     EXPECT_EQ (countBlock(), 0u);
     EXPECT_DOUBLE_EQ (Access::voiceTuning (p).period, 3000.0);
+
+    // A program a host chose off the message thread before the restore: the
+    // block after it tells the host the restored values once more.
+    std::thread host ([&] { p.setCurrentProgram (5); });
+    host.join();
 
     BrausewindProcessor other;
     other.loadScala (scalaText (4000, 0.25), "anders");

@@ -14,10 +14,10 @@ using brausewind::unmappedKey;
 
 namespace
 {
-double measured (const Rendered& r, int channel = 0)
+double measured (const Rendered& r, double rate = sampleRate)
 {
-    const int skip = (int) (0.1 * sampleRate); // past the attack
-    return testsupport::measureFrequency (r.data (channel) + skip, r.size() - skip, sampleRate);
+    const int skip = (int) (0.1 * rate); // past the attack
+    return testsupport::measureFrequency (r.data() + skip, r.size() - skip, rate);
 }
 
 double centsOf (double ratio) { return 1200.0 * std::log2 (ratio); }
@@ -31,6 +31,7 @@ TEST (AudioBlock, notesSoundAtThePitchOfTheTuningInForce)
         std::function<void (BrausewindProcessor&)> setUp;
         int key;
         double expectedHz;
+        double rate = sampleRate;
     };
 
     const auto above = [] (double cents) { return middleC * std::pow (2.0, cents / 1200.0); };
@@ -62,6 +63,10 @@ TEST (AudioBlock, notesSoundAtThePitchOfTheTuningInForce)
         { "stretched period", [] (auto& p) { set (p, ids::stretch, 12); }, 72, above (1212.0) },
         { "transposed by scale steps", [] (auto& p) { set (p, ids::divisions, 19); set (p, ids::transpose, 3); }, 60,
           above (3 * 1200.0 / 19) },
+        { "13 equal steps in 1902 cents at 44.1 kHz", [] (auto& p) { set (p, ids::divisions, 13); set (p, ids::period, 1902); },
+          74, above (1902.0 + 1902.0 / 13), 44100.0 },
+        { "just intonation, major third, at 96 kHz", [] (auto& p) { set (p, ids::system, 1); }, 64,
+          above (centsOf (5.0 / 4.0)), 96000.0 },
     };
 
     for (const auto& c : cases)
@@ -69,10 +74,10 @@ TEST (AudioBlock, notesSoundAtThePitchOfTheTuningInForce)
         BrausewindProcessor p;
         makePlainSine (p);
         c.setUp (p);
-        p.prepareToPlay (sampleRate, 480);
+        p.prepareToPlay (c.rate, 480);
 
-        const auto out = render (p, noteOn (c.key), (int) (0.6 * sampleRate));
-        const double hz = measured (out);
+        const auto out = render (p, noteOn (c.key), (int) (0.6 * c.rate));
+        const double hz = measured (out, c.rate);
 
         EXPECT_NEAR (centsBetween (hz, c.expectedHz), 0.0, 0.05) << c.label << ": " << hz << " Hz";
     }

@@ -1,11 +1,16 @@
 // The audio thread renders while the message thread changes the tuning state
-// as fast as it can: every tuning a block sees must be one that was installed
-// whole, never a mix of two.
+// as fast as it can and, between changes, polls what the editor shows, and a
+// host thread chooses programs: every tuning a block or the editor sees must
+// be one that was installed whole, never a mix of two, and every value the
+// editor reads is one the audio thread or the host could have written.
 
 #include "processor_testing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <thread>
 
 using namespace proctest;
@@ -114,6 +119,43 @@ TEST (Concurrency, audioThreadOnlyEverSeesWholeTunings)
         }
     });
 
+    // A host may choose programs from any thread. Program 0 puts every
+    // parameter at its default, which selects the twelve equal steps.
+    std::atomic<int> programChanges { 0 };
+    std::thread host ([&]
+    {
+        while (! stop)
+        {
+            p.setCurrentProgram (0);
+            ++programChanges;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    // What the editor reads every 33 ms, without a lock but the tuning's.
+    int wrongPolls = 0, polls = 0, lastCount = 0;
+    std::array<float, brausewind::scopeBufferSize> scope {};
+
+    const auto poll = [&]
+    {
+        ++polls;
+        const int position = p.scopeWritePosition.load();
+        for (size_t i = 0; i < scope.size(); ++i)
+            scope[i] = p.scopeBuffer[i].load (std::memory_order_relaxed);
+
+        const bool scopeSane = std::all_of (scope.begin(), scope.end(), [] (float x) { return std::abs (x) <= 1.0f; });
+        const int count = p.hostNoteCount.load();
+        const auto isKey = [] (int key) { return key >= -1 && key < 128; };
+        const auto tuning = p.getCurrentTuning().stepsWithPeriod();
+
+        if (! scopeSane || position < 0 || position >= brausewind::scopeBufferSize || count < lastCount
+            || ! isKey (p.lastNote.load()) || ! isKey (p.lastHostNote.load()) || p.getCurrentProgram() != 0
+            || std::find (allowed.begin(), allowed.end(), tuning) == allowed.end())
+            ++wrongPolls;
+
+        lastCount = count;
+    };
+
     const auto textA = scalaText (a), textB = scalaText (b);
 
     // About 1.5 s, but enough operations even when a sanitiser slows everything down.
@@ -133,14 +175,19 @@ TEST (Concurrency, audioThreadOnlyEverSeesWholeTunings)
             case 5: set (p, ids::system, (float) (i % 3 == 0 ? 0 : 23 + i % 2)); break;
             default: p.setStateInformation (stateD.getData(), (int) stateD.getSize()); break;
         }
+
+        poll();
     }
 
     stop = true;
     audio.join();
+    host.join();
 
     EXPECT_GT (blocks.load(), 100);
     EXPECT_GE (operations, 140);
     EXPECT_EQ (wrongSteps.load(), 0) << "last unexpected scale had " << wrongSize.load() << " steps";
     EXPECT_EQ (wrongKeymaps.load(), 0);
     EXPECT_EQ (nonFinite.load(), 0);
+    EXPECT_GT (programChanges.load(), 10);
+    EXPECT_EQ (wrongPolls, 0) << "of " << polls << " polls";
 }

@@ -53,11 +53,30 @@ void expectPresetApplied (BrausewindProcessor& processor, int index)
     }
 }
 
-struct NotificationCounter final : juce::AudioProcessorListener
+// A host's own copy of the parameter values, kept up to date only by what the
+// processor tells it.
+struct HostView final : juce::AudioProcessorListener
 {
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++count; }
+    explicit HostView (BrausewindProcessor& p) : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+        processor.addListener (this);
+    }
+
+    ~HostView() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        values[(size_t) index] = value;
+        ++notifications;
+    }
+
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    int count = 0;
+
+    BrausewindProcessor& processor;
+    std::vector<float> values;
+    int notifications = 0;
 };
 
 } // namespace
@@ -88,7 +107,6 @@ TEST (Programs, HostSeesTheEighteenFactoryNames)
     };
 
     ASSERT_EQ (processor.getNumPrograms(), 18);
-    ASSERT_EQ (factoryPresetCount, 18);
 
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ (processor.getProgramName (i), juce::String::fromUTF8 (names[i])) << "program " << i;
@@ -166,9 +184,7 @@ TEST (Programs, ProgramNumbersOutsideTheTableChangeNothing)
     processor.setCurrentProgram (4);
     processor.setParameterValue (ids::gain, -12.0f); // a hand edit keeps program 4 current
     const auto before = snapshot (processor);
-
-    NotificationCounter counter;
-    processor.addListener (&counter);
+    HostView host (processor);
 
     for (int index : { 18, -1, 1000 })
     {
@@ -177,24 +193,28 @@ TEST (Programs, ProgramNumbersOutsideTheTableChangeNothing)
         EXPECT_EQ (snapshot (processor), before);
     }
 
-    EXPECT_EQ (counter.count, 0);
-    processor.removeListener (&counter);
+    EXPECT_EQ (host.notifications, 0);
 }
 
-TEST (Programs, HostIsToldOfEveryResetAndEveryPresetValue)
+TEST (Programs, HostLearnsEveryValueAProgramSets)
 {
     BrausewindProcessor processor;
-    NotificationCounter counter;
-    processor.addListener (&counter);
 
-    processor.setCurrentProgram (0);
-    EXPECT_EQ (counter.count, 42) << "every parameter is reset, changed or not";
+    for (auto* id : ids::all)
+        processor.setParameterValue (id, processor.apvts.getParameter (id)->getNormalisableRange().end);
 
-    counter.count = 0;
-    processor.setCurrentProgram (13);
-    EXPECT_EQ (counter.count, 42 + (int) getFactoryPresets()[13].values.size());
+    HostView host (processor);
 
-    processor.removeListener (&counter);
+    // 13 sets "root" and "divisions", 1 puts "root" back to its default and sets
+    // other values; 0 puts everything back.
+    for (int index : { 13, 1, 0 })
+    {
+        processor.setCurrentProgram (index);
+
+        for (int i = 0; i < ids::count; ++i)
+            EXPECT_EQ (host.values[(size_t) i], processor.getParameters()[i]->getValue())
+                << "program " << index << ", " << ids::all[i];
+    }
 }
 
 TEST (SetParameterValue, SnapsPlainValuesToTheParameter)

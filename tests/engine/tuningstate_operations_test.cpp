@@ -334,8 +334,6 @@ TEST (TuningState, buildTuningFillsEverythingFromTheParameters)
     set (p, ids::divisions, 96.0f);
     set (p, ids::period, 3600.0f);
     set (p, ids::root, 45.0f);
-    set (p, ids::a4, 432.0f);
-    set (p, ids::fine, -25.0f);
     set (p, ids::stretch, 12.0f);
     set (p, ids::transpose, -7.0f);
     set (p, ids::layout, 1.0f);
@@ -345,7 +343,6 @@ TEST (TuningState, buildTuningFillsEverythingFromTheParameters)
     EXPECT_DOUBLE_EQ (t.period, 3600.0);
     EXPECT_DOUBLE_EQ (t.steps[1], 37.5);
     EXPECT_EQ (t.rootNote, 69);
-    EXPECT_NEAR (t.rootFrequency, 432.0 * std::pow (2.0, -25.0 / 1200.0), 1e-9);
     EXPECT_DOUBLE_EQ (t.stretchCents, 12.0);
     EXPECT_EQ (t.transposeSteps, -7);
     EXPECT_EQ (t.layout, 1);
@@ -353,6 +350,38 @@ TEST (TuningState, buildTuningFillsEverythingFromTheParameters)
     set (p, ids::system, 24.0f);
     p.editStep (1, 3.0);
     EXPECT_EQ (p.getCurrentTuning().stepsWithPeriod(), Access::customSteps (p));
+}
+
+TEST (TuningState, rootNoteSoundsAtTheReferencePitchMovedByTheFineTuning)
+{
+    struct Case
+    {
+        float root, a4, fine;
+        int rootNote;
+        double hz;
+    };
+
+    const Case cases[] = {
+        { 36, 440, 0, 60, 261.6255653 },   // C4, the default
+        { 45, 440, 0, 69, 440.0 },         // A4 is the reference pitch itself
+        { 33, 440, 0, 57, 220.0 },         // an octave lower
+        { 57, 400, 0, 81, 800.0 },         // an octave higher, another reference
+        { 0, 440, 0, 24, 32.70319566 },    // C1, the lowest root
+        { 45, 432, -25, 69, 425.8065018 }, // a quarter of a semitone below 432 Hz
+        { 45, 480, 100, 69, 508.5422853 }, // a semitone above 480 Hz
+    };
+
+    for (const auto& c : cases)
+    {
+        BrausewindProcessor p;
+        set (p, ids::root, c.root);
+        set (p, ids::a4, c.a4);
+        set (p, ids::fine, c.fine);
+
+        const auto t = p.getCurrentTuning();
+        EXPECT_EQ (t.rootNote, c.rootNote) << "root " << c.root;
+        EXPECT_NEAR (t.rootFrequency, c.hz, 1.0e-6) << "root " << c.root << ", a4 " << c.a4 << ", fine " << c.fine;
+    }
 }
 
 TEST (TuningState, exportScalaWritesTheTuningInForceUnderItsName)

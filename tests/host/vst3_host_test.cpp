@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -30,6 +33,29 @@ juce::File bundle()
 {
     // BRAUSEWIND_VST3_BINARY_DIR is <bundle>/Contents/<architecture>.
     return juce::File (BRAUSEWIND_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+}
+
+// The plug-in's own plain parameter values, as its saved state inside the host's block holds them.
+std::map<juce::String, float> pluginValues (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hosted;
+    instance.getStateInformation (hosted);
+
+    std::map<juce::String, float> values;
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize());
+    const auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+
+    if (component == nullptr)
+        return values;
+
+    juce::MemoryBlock block;
+    block.fromBase64Encoding (component->getAllSubText());
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+        for (const auto* parameter : xml->getChildWithTagNameIterator ("PARAM"))
+            values[parameter->getStringAttribute ("id")] = (float) parameter->getDoubleAttribute ("value");
+
+    return values;
 }
 
 class HostedPlugin : public testing::Test
@@ -240,6 +266,108 @@ TEST_F (HostedPlugin, StateRestoresEveryParameterInAnotherInstance)
 
     EXPECT_EQ (findParameter (*restored, "Teilung")->getCurrentValueAsText(), "19 Stufen");
     EXPECT_EQ (findParameter (*restored, "Grundton")->getCurrentValueAsText(), "E4");
+}
+
+TEST_F (HostedPlugin, RestoredStateStandsWhateverTheHostDidBefore)
+{
+    // A host's automation and a validator's parameter fuzzing move every
+    // parameter, the program among them, from the message thread or from the
+    // audio thread between blocks; then the host restores a saved state and
+    // plays on. Whatever came before, the restored values must stand.
+    struct Case
+    {
+        const char* moves;
+        bool onMessageThread, onAudioThread;
+    };
+
+    const Case cases[] {
+        { "on the message thread", true, false },
+        { "on the audio thread", false, true },
+        { "on both threads", true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int seed = 1; seed <= 5; ++seed)
+        {
+            SCOPED_TRACE (juce::String ("parameters moved ") + c.moves + ", seed " + juce::String (seed));
+            auto instance = createInstance();
+            ASSERT_NE (instance, nullptr);
+
+            juce::Random random (seed);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            const auto& parameters = instance->getParameters();
+
+            const auto play = [&] (int numBlocks)
+            {
+                for (int block = 0; block < numBlocks; ++block)
+                {
+                    midi.clear();
+                    instance->processBlock (buffer, midi);
+                }
+            };
+
+            // Every hosted parameter: the plug-in's, the program, bypass and the MIDI controllers.
+            const auto moveParameters = [&] (bool onlySome)
+            {
+                for (auto* parameter : parameters)
+                    if (! onlySome || random.nextBool())
+                        parameter->setValue (random.nextFloat());
+            };
+
+            instance->prepareToPlay (sampleRate, blockSize);
+
+            for (int i = 0; i < 42; ++i)
+                parameters[i]->setValue (random.nextFloat());
+
+            play (2);
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+            const auto expected = pluginValues (*instance);
+            ASSERT_EQ (expected.size(), 42u);
+
+            if (c.onAudioThread)
+            {
+                std::thread audio ([&]
+                {
+                    for (int block = 0; block < 4; ++block)
+                    {
+                        if (block == 1 || c.onMessageThread)
+                            moveParameters (true);
+
+                        play (1);
+                    }
+                });
+                audio.join();
+            }
+
+            if (c.onMessageThread)
+            {
+                moveParameters (false);
+                play (c.onAudioThread ? 0 : 2);
+            }
+
+            instance->setStateInformation (saved.getData(), (int) saved.getSize());
+
+            for (int round = 0; round < 2; ++round)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+                play (2);
+            }
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+            const auto actual = pluginValues (*instance);
+            juce::StringArray notRestored;
+
+            for (const auto& [id, value] : expected)
+                if (std::abs (actual.at (id) - value) > 1.0e-4f * std::max (1.0f, std::abs (value)))
+                    notRestored.add (id + " " + juce::String (actual.at (id)) + " instead of " + juce::String (value));
+
+            EXPECT_TRUE (notRestored.isEmpty()) << notRestored.joinIntoString (", ");
+            instance->releaseResources();
+        }
+    }
 }
 
 int main (int argc, char** argv)

@@ -22,6 +22,33 @@ double ratio (double a, double b)
     return 1200.0 * std::log2 (a / b);
 }
 
+// Text from a user's file as valid UTF-8: whatever is not part of a valid
+// sequence becomes U+FFFD, one per byte; a zero byte ends the text.
+TEST (Scala, ValidUtf8)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+
+    struct Case
+    {
+        std::string bytes, expected;
+    };
+
+    const Case cases[] = {
+        { "Werckmeister III", "Werckmeister III" },
+        { "Mittelt\xC3\xB6nig (\xC2\xBC-Komma) \xE2\x80\x93 \xCF\x86 \xF0\x9D\x84\x9E", "Mittelt\xC3\xB6nig (\xC2\xBC-Komma) \xE2\x80\x93 \xCF\x86 \xF0\x9D\x84\x9E" },
+        { "Gr\xF6\xDF" "e", "Gr" + fffd + fffd + "e" },                       // Latin-1
+        { "ab\xE2\x80", "ab" + fffd + fffd },                                  // cut off at the end
+        { "\xC0\x80 \xE0\x80\xAF", fffd + fffd + " " + fffd + fffd + fffd }, // overlong forms
+        { "\xED\xA0\x80", fffd + fffd + fffd },                                // a surrogate
+        { "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd },                    // above U+10FFFF
+        { "\x80x\xBF", fffd + "x" + fffd },                                    // stray continuation bytes
+        { std::string ("vor\0nach", 8), "vor" },                               // a zero byte ends the text
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (validUtf8 (c.bytes.data(), c.bytes.size()), c.expected) << c.bytes;
+}
+
 TEST (Scala, TrimWhitespace)
 {
     const std::pair<std::string, std::string> cases[] = {
@@ -277,19 +304,24 @@ TEST (Scala, DescriptionsThatWouldBreakTheFileStillReadBack)
 
 TEST (Scala, IgnoresTheGlobalLocale)
 {
+    // The setup script installs de_DE.UTF-8; without a decimal-comma locale
+    // this test could prove nothing, so it fails rather than pass unseen.
     const std::string previous = std::setlocale (LC_ALL, nullptr);
     const char* const commaLocales[] = { "de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "German" };
     bool switched = false;
 
     for (const auto* name : commaLocales)
-        if (std::setlocale (LC_ALL, name) != nullptr)
+        if (std::setlocale (LC_ALL, name) != nullptr && std::localeconv()->decimal_point == std::string (","))
         {
             switched = true;
             break;
         }
 
     if (! switched)
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    {
+        std::setlocale (LC_ALL, previous.c_str());
+        FAIL() << "no locale with a decimal comma installed (tools/setup-debian.sh makes de_DE.UTF-8)";
+    }
 
     const auto result = parseScala ("d\n2\n150.5\n1200.25\n");
     const auto text = writeScala ("d", { 100.5 });

@@ -72,11 +72,32 @@ TEST (TuningSystems, DescriptionsAreSingleGermanLines)
     for (const auto& m : mentions)
         EXPECT_NE (std::strstr (tuningSystemTable[m.row].description, m.text), nullptr) << "row " << m.row << ": " << m.text;
 
-    EXPECT_STREQ (tuningSystemTable[13].description, "Wendy Carlos: ohne Oktave, gleiche Schritte zu 78,0 ct");
-    EXPECT_STREQ (tuningSystemTable[14].description, "Wendy Carlos: ohne Oktave, gleiche Schritte zu 63,8 ct");
-    EXPECT_STREQ (tuningSystemTable[15].description, "Wendy Carlos: ohne Oktave, gleiche Schritte zu 35,1 ct");
-    EXPECT_STREQ (tuningSystemTable[22].description,
-                  "Makrotonal: jeder Schritt ist das Verhältnis des goldenen Schnitts, 833,1 ct");
+}
+
+// A description that names a step size names the size of the row's own step,
+// to one decimal with a decimal comma.
+TEST (TuningSystems, DescriptionsGiveTheStepOfTheirOwnScale)
+{
+    const auto germanCents = [] (double cents)
+    {
+        const long tenths = std::lround (cents * 10.0);
+        return std::to_string (tenths / 10) + "," + std::to_string (tenths % 10) + " ct";
+    };
+
+    const auto step = [] (int row) { return buildSystemScale (row).front(); };
+
+    EXPECT_EQ (tuningSystemTable[12].description, "Duodezime 3/1 in 13 gleiche Schritte zu " + germanCents (step (12)));
+    EXPECT_EQ (tuningSystemTable[22].description,
+               "Makrotonal: jeder Schritt ist das Verhältnis des goldenen Schnitts, " + germanCents (step (22)));
+
+    // The three scales without an octave: their author, then the same words.
+    const std::string words = ": ohne Oktave, gleiche Schritte zu ";
+    const std::string alpha = tuningSystemTable[13].description;
+    const auto author = alpha.substr (0, alpha.find (words));
+    EXPECT_NE (author.find ("Carlos"), std::string::npos) << alpha;
+
+    for (const int row : { 13, 14, 15 })
+        EXPECT_EQ (tuningSystemTable[row].description, author + words + germanCents (step (row))) << "row " << row;
 }
 
 TEST (TuningSystems, InfoClampsIndex)

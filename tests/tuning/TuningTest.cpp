@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace brausewind
@@ -297,6 +298,58 @@ TEST (Tuning, PianoFingeringPicksNearestStep)
 
         for (const auto& [key, step] : c.keyToStep)
             EXPECT_EQ (t.stepForKey (key), step) << "key " << key;
+    }
+}
+
+TEST (Tuning, PianoFingeringFollowsEveryChangeOfTheSteps)
+{
+    // Five equal steps of 240 cents; each change moves the step one key plays.
+    // The key is looked up before the change too, so any remembered answer is
+    // there to go stale.
+    struct Case
+    {
+        const char* change;
+        std::function<void (Tuning&)> apply;
+        int key, before, after;
+    };
+
+    const auto twelveSteps = [] (Tuning& t)
+    {
+        auto other = tuningOf (twelveEqual());
+        other.layout = KeyLayout::pianoFingering;
+        other.stepForKey (61);
+        t = other;
+    };
+
+    const Case cases[] = {
+        { "setSteps", [] (Tuning& t) { const auto s = twelveEqual(); t.setSteps (s.data(), 12); }, 62, 1, 2 },
+        { "assigning a whole tuning", twelveSteps, 62, 1, 2 },
+        { "writing one step", [] (Tuning& t) { t.steps[1] = 150.0; }, 61, 0, 1 },
+        { "writing the period", [] (Tuning& t) { t.period = 600.0; }, 62, 1, 0 },
+        { "assigning the steps", [] (Tuning& t) { t.steps = { 0.0, 400.0, 800.0 }; }, 64, 2, 1 },
+        { "adding a step", [] (Tuning& t) { t.steps.push_back (1100.0); }, 83, 10, 11 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto t = tuningOf (equalDivisionScale (5, 1200.0));
+        t.layout = KeyLayout::pianoFingering;
+
+        for (int key = 48; key < 96; ++key)
+            t.stepForKey (key);
+
+        EXPECT_EQ (t.stepForKey (c.key), c.before) << c.change;
+        c.apply (t);
+        EXPECT_EQ (t.stepForKey (c.key), c.after) << c.change;
+
+        // A copy answers like its original, and goes its own way after a change.
+        auto copy = t;
+        EXPECT_EQ (copy.stepForKey (c.key), c.after) << c.change;
+        copy.steps.assign ({ 0.0, 600.0 });
+        copy.period = 1200.0;
+        EXPECT_EQ (copy.stepForKey (64), 1) << c.change;
+        EXPECT_EQ (copy.stepForKey (71), 2) << c.change;
+        EXPECT_EQ (t.stepForKey (c.key), c.after) << c.change;
     }
 }
 
