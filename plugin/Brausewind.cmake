@@ -36,6 +36,8 @@ set(BRAUSEWIND_EDITOR_SOURCES
     ${PROJECT_SOURCE_DIR}/editor/Formatters.cpp
     ${PROJECT_SOURCE_DIR}/editor/LookAndFeel.cpp
     ${PROJECT_SOURCE_DIR}/editor/ParameterControls.cpp
+    ${PROJECT_SOURCE_DIR}/editor/StepKeyboard.cpp
+    ${PROJECT_SOURCE_DIR}/editor/Views.cpp
     ${PROJECT_SOURCE_DIR}/editor/PluginEditor.cpp
     ${PROJECT_SOURCE_DIR}/editor/EditorLayout.cpp
     ${PROJECT_SOURCE_DIR}/editor/EditorStatus.cpp

@@ -1,0 +1,506 @@
+#include "StepKeyboard.h"
+
+#include "Formatters.h"
+#include "LookAndFeel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace brausewind
+{
+
+namespace
+{
+    constexpr int allChannels = 0xffff;
+    constexpr int playChannel = 1;
+    constexpr int maxKeys = 49;
+    constexpr int maxShift = 48;
+    constexpr int offsetLimit = 400;
+    constexpr float buttonWidth = 26.0f;
+    constexpr float compactWidth = 30.0f;
+
+    // Floor division: step -1 lies in period -1, not period 0.
+    int floorDiv (int a, int b)
+    {
+        return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+    }
+
+    struct Hash
+    {
+        static constexpr std::uint64_t prime = 0x100000001b3ull;
+
+        // (h ^ v) × odd prime is a bijection in h and in v, so any single
+        // changed input changes the result.
+        static std::uint64_t mix (std::uint64_t h, std::uint64_t v) { return (h ^ v) * prime; }
+
+        static std::uint64_t bits (double d)
+        {
+            std::uint64_t u;
+            std::memcpy (&u, &d, sizeof u);
+            return u;
+        }
+
+        static std::uint64_t bits (int i) { return (std::uint64_t) (std::uint32_t) i; }
+    };
+} // namespace
+
+//==============================================================================
+StepKeyboard::StepKeyboard (BrausewindProcessor& p)
+    : processor (p), downButton (utf8 ("◀")), upButton (utf8 ("▶"))
+{
+    std::fill (std::begin (letterNotes), std::end (letterNotes), -1);
+
+    for (auto* button : { &downButton, &upButton })
+    {
+        button->setTooltip (utf8 ("Eine Periode tiefer bzw. höher"));
+        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);
+        addAndMakeVisible (button);
+    }
+
+    downButton.onClick = [this] { shiftPeriod (-1); };
+    upButton.onClick = [this] { shiftPeriod (+1); };
+
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (true);
+    setTooltip (utf8 ("Eine Taste je Stufe. Klicken spielt, ziehen gleitet über die Stufen, Doppelklick ändert "
+                      "die Stufe (in Hz oder Cent). Tastatur: A W S E D F T G Z H U J K O L P"));
+
+    rebuildKeys();
+}
+
+StepKeyboard::~StepKeyboard()
+{
+    // A window closed in the middle of a press gets no mouse-up or focus loss.
+    stopMouseNote();
+    stopLetterNotes();
+}
+
+//==============================================================================
+void StepKeyboard::resized()
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float left = std::min (w, buttonWidth);
+    const float rest = w - left;
+    const float right = std::min (rest, buttonWidth);
+    const int buttonHeight = std::max (getHeight() - 4, 0);
+
+    downButton.setBounds (0, 2, (int) left, buttonHeight);
+    upButton.setBounds ((int) (w - right), 2, (int) right, buttonHeight);
+    keyArea = { left + 6.0f, 0.0f, std::max (rest - right - 12.0f, 0.0f), std::max (h, 0.0f) };
+
+    rebuildKeys();
+}
+
+void StepKeyboard::rebuildKeys()
+{
+    tuning = processor.getCurrentTuning();
+
+    const int n = tuning.numSteps();
+    int shown = n;
+
+    // At least twelve steps, in whole periods.
+    if (shown < 12)
+        shown *= (int) std::ceil (12.0 / shown);
+
+    const int count = juce::jlimit (2, maxKeys, shown + 1);
+    const float slot = keyArea.getWidth() / (float) count;
+
+    keys.clear();
+
+    for (int i = 0; i < count; ++i)
+    {
+        Key key;
+        key.step = periodOffset + i;
+        key.midiNote = tuning.keyForStep (key.step);
+        key.x = keyArea.getX() + (float) i * slot + 1.5f;
+        key.y = keyArea.getY();
+        key.w = std::max (slot - 3.0f, 0.0f);
+        key.h = std::max (keyArea.getHeight(), 0.0f);
+        keys.push_back (key);
+    }
+}
+
+//==============================================================================
+std::int64_t StepKeyboard::changeKey (const Tuning& t) const
+{
+    // Everything the keys show goes in: every step (not one sample of them),
+    // the period, the key map, root, stretch, transposition, layout, the
+    // offset and the held notes. Four lanes keep a 4096-step scale cheap.
+    std::uint64_t lanes[4] = { 0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0x7f4a7c159e3779b9ull };
+    const size_t n = t.steps.size();
+    size_t i = 0;
+
+    for (; i + 4 <= n; i += 4)
+        for (size_t lane = 0; lane < 4; ++lane)
+            lanes[lane] = Hash::mix (lanes[lane], Hash::bits (t.steps[i + lane]));
+
+    for (; i < n; ++i)
+        lanes[0] = Hash::mix (lanes[0], Hash::bits (t.steps[i]));
+
+    std::uint64_t key = lanes[0];
+
+    for (size_t lane = 1; lane < 4; ++lane)
+        key = Hash::mix (key, lanes[lane]);
+
+    for (const auto v : { Hash::bits ((int) n), Hash::bits (t.period), Hash::bits (t.rootFrequency),
+                          Hash::bits (t.stretchCents), Hash::bits (t.transposeSteps), Hash::bits (t.rootNote),
+                          Hash::bits (t.layout), Hash::bits (periodOffset) })
+        key = Hash::mix (key, v);
+
+    for (const int step : t.keymap)
+        key = Hash::mix (key, Hash::bits (step));
+
+    for (int note = 0; note < 128; ++note)
+        if (processor.keyboardState.isNoteOnForChannels (allChannels, note))
+            key = Hash::mix (key, (std::uint64_t) note + 1);
+
+    return (std::int64_t) key;
+}
+
+void StepKeyboard::refresh()
+{
+    const auto key = changeKey (processor.getCurrentTuning());
+
+    if (key == lastChangeKey)
+        return;
+
+    lastChangeKey = key;
+    rebuildKeys();
+    repaint();
+}
+
+void StepKeyboard::shiftPeriod (int direction)
+{
+    const int step = std::min (tuning.numSteps(), maxShift);
+    periodOffset = juce::jlimit (-offsetLimit, offsetLimit, periodOffset + direction * step);
+    rebuildKeys();
+    repaint();
+}
+
+//==============================================================================
+void StepKeyboard::paint (juce::Graphics& g)
+{
+    const int n = tuning.numSteps();
+
+    std::vector<int> sounding;
+    for (int note = 0; note < 128; ++note)
+        if (processor.keyboardState.isNoteOnForChannels (allChannels, note))
+            sounding.push_back (tuning.stepForKey (note));
+
+    const bool compact = ! keys.empty() && keys.front().w < compactWidth;
+
+    for (size_t index = 0; index < keys.size(); ++index)
+    {
+        const auto& key = keys[index];
+        const double cents = tuning.centsForStep (key.step);
+        const double hz = tuning.rootFrequency * std::pow (2.0, cents / 1200.0);
+        const double midi = 69.0 + 12.0 * std::log2 (std::max (hz, 0.000001) / 440.0);
+        const bool finite = std::isfinite (midi);
+        const double nearest = finite ? std::round (midi) : 0.0;
+        const double deviation = finite ? (midi - nearest) * 100.0 : 0.0;
+
+        // A step meant to lie exactly 12 cents off must not turn red on a rounding error.
+        const bool far = ! finite || std::abs (deviation) > 12.0 + 1.0e-6;
+        const int pitchClass = (int) std::fmod (nearest, 12.0); // negative counts as white
+        const bool nearBlack = ! far && (pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10);
+
+        juce::Colour fill, text;
+
+        if (std::find (sounding.begin(), sounding.end(), key.step) != sounding.end())
+            fill = Palette::yellow, text = Palette::black;
+        else if (far)
+            fill = Palette::red, text = Palette::white;
+        else if (nearBlack)
+            fill = Palette::black, text = Palette::cream;
+        else
+            fill = Palette::cream, text = Palette::black;
+
+        // A step no MIDI key plays is shown faint.
+        if (key.midiNote < 0)
+            fill = fill.withAlpha ((juce::uint8) juce::roundToInt (fill.getAlpha() * 0.35f));
+
+        g.setColour (fill);
+        g.fillRoundedRectangle (key.x, key.y, key.w, key.h, 5.0f);
+
+        const bool root = key.step - n * floorDiv (key.step, n) == 0;
+        g.setColour (root ? Palette::red : juce::Colour (0x50000000));
+        g.drawRoundedRectangle (key.x + 0.5f, key.y + 0.5f, std::max (key.w - 1.0f, 0.0f), std::max (key.h - 1.0f, 0.0f),
+                                5.0f, root ? 2.5f : 1.0f);
+
+        g.setColour (text.withAlpha ((juce::uint8) 0xe6));
+        g.fillEllipse (key.x + key.w / 2.0f - 3.5f, key.y + key.h - 12.0f - 3.5f, 7.0f, 7.0f);
+
+        juce::Rectangle<float> area (key.x + 2.0f, key.y + 6.0f, std::max (key.w - 4.0f, 0.0f), std::max (key.h - 12.0f, 0.0f));
+        const float numberHeight = std::min (area.getHeight(), 16.0f);
+
+        g.setColour (text);
+        g.setFont (uiFont (compact ? 10.0f : 13.0f, juce::Font::bold));
+        g.drawText (juce::String (key.step), area.withHeight (numberHeight), juce::Justification::centredTop, true);
+
+        if (! compact)
+        {
+            area.removeFromTop (numberHeight);
+            g.setFont (uiFont (10.0f, juce::Font::plain));
+            g.setColour (text.withAlpha ((juce::uint8) 0xcc));
+
+            const int rounded = juce::roundToInt (deviation);
+            const juce::String deviationText = ! finite ? juce::String()
+                                               : rounded > 0 ? "+" + juce::String (rounded)
+                                               : rounded == 0 ? utf8 ("±0")
+                                                              : juce::String (rounded);
+
+            for (const auto& line : { formatDecimalComma (cents, 1), formatDecimalComma (hz, 1), deviationText })
+            {
+                const auto lineArea = area.removeFromTop (std::min (area.getHeight(), 14.0f)).toNearestInt();
+                g.drawFittedText (line, lineArea, juce::Justification::centredTop, 1, 0.7f);
+            }
+        }
+
+        if (index < (size_t) numLetters)
+        {
+            g.setColour (text.withAlpha ((juce::uint8) 0x8c));
+            g.setFont (uiFont (9.5f, juce::Font::bold));
+            g.drawText (juce::String::charToString ((juce::juce_wchar) juce::CharacterFunctions::toUpperCase (
+                            (juce::juce_wchar) playingLetters[index])),
+                        juce::Rectangle<float> (key.x + 3.0f, key.y + key.h - 18.0f, std::max (key.w * 0.5f - 8.0f, 0.0f), 12.0f),
+                        juce::Justification::topLeft, true);
+        }
+    }
+}
+
+//==============================================================================
+int StepKeyboard::keyAt (juce::Point<float> p) const
+{
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (juce::Rectangle<float> (keys[i].x, keys[i].y, keys[i].w, keys[i].h).contains (p))
+            return (int) i;
+
+    return -1;
+}
+
+void StepKeyboard::playKey (int index, float velocity)
+{
+    if (index < 0 || index >= (int) keys.size())
+        return;
+
+    const int note = keys[(size_t) index].midiNote;
+
+    if (note < 0 || note == mouseNote)
+        return;
+
+    stopMouseNote();
+    mouseNote = note;
+    processor.keyboardState.noteOn (playChannel, note, velocity);
+}
+
+void StepKeyboard::endNote (int note)
+{
+    const bool heldElsewhere = note == mouseNote
+                               || std::find (std::begin (letterNotes), std::end (letterNotes), note) != std::end (letterNotes);
+
+    if (! heldElsewhere)
+        processor.keyboardState.noteOff (playChannel, note, 0.0f);
+}
+
+void StepKeyboard::stopMouseNote()
+{
+    const int note = mouseNote;
+    mouseNote = -1;
+
+    if (note >= 0)
+        endNote (note);
+}
+
+void StepKeyboard::stopLetterNotes()
+{
+    for (auto& slot : letterNotes)
+    {
+        const int note = slot;
+        slot = -1;
+
+        if (note >= 0)
+            endNote (note);
+    }
+}
+
+void StepKeyboard::mouseDown (const juce::MouseEvent& e)
+{
+    const int i = keyAt (e.position);
+
+    if (i < 0)
+        return;
+
+    const auto& key = keys[(size_t) i];
+    // The lower on the key, the louder.
+    const float velocity = juce::jlimit (0.3f, 1.0f, (e.position.y - key.y) / key.h + 0.2f);
+    playKey (i, velocity);
+}
+
+void StepKeyboard::mouseDrag (const juce::MouseEvent& e)
+{
+    const int i = keyAt (e.position);
+
+    if (i >= 0)
+        playKey (i, 0.8f);
+}
+
+void StepKeyboard::mouseUp (const juce::MouseEvent&)
+{
+    stopMouseNote();
+}
+
+void StepKeyboard::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    stopMouseNote();
+
+    const int i = keyAt (e.position);
+
+    if (i >= 0)
+        editStep (keys[(size_t) i].step);
+}
+
+//==============================================================================
+bool StepKeyboard::keyPressed (const juce::KeyPress& key)
+{
+    const auto c = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
+    return c != 0 && juce::String (playingLetters).containsChar (c);
+}
+
+bool StepKeyboard::keyStateChanged (bool)
+{
+    bool changed = false;
+
+    for (int i = 0; i < numLetters; ++i)
+    {
+        const bool down = isKeyDown (playingLetters[i]);
+        auto& held = letterNotes[i];
+
+        if (down && held < 0 && i < (int) keys.size() && keys[(size_t) i].midiNote >= 0)
+        {
+            held = keys[(size_t) i].midiNote;
+            processor.keyboardState.noteOn (playChannel, held, 0.8f);
+            changed = true;
+        }
+        else if (! down && held >= 0)
+        {
+            const int note = held;
+            held = -1;
+            endNote (note);
+            changed = true;
+        }
+    }
+
+    return changed;
+}
+
+void StepKeyboard::focusLost (FocusChangeType)
+{
+    stopLetterNotes();
+}
+
+//==============================================================================
+std::optional<StepKeyboard::StepEdit> StepKeyboard::stepEditFor (int step) const
+{
+    const int n = tuning.numSteps();
+    const int b = floorDiv (step, n);
+    const int k = step - b * n;
+
+    if (k == 0 && b <= 0)
+        return std::nullopt;
+
+    StepEdit edit;
+    edit.step = step;
+    edit.periodIndex = b;
+    edit.stepInPeriod = k;
+    edit.numSteps = n;
+    edit.stretchFactor = (tuning.period + tuning.stretchCents) / tuning.period;
+    edit.rootFrequency = tuning.rootFrequency;
+    edit.period = tuning.period;
+    edit.currentText = formatDecimalComma (tuning.centsForStep (step), 3);
+    return edit;
+}
+
+void StepKeyboard::editStep (int step)
+{
+    const auto edit = stepEditFor (step);
+
+    if (! edit.has_value())
+    {
+        juce::AlertWindow::showMessageBoxAsync (
+            juce::MessageBoxIconType::InfoIcon, "Brausewind",
+            utf8 ("Der Grundton selbst bleibt bei 0 ct. Verschiebe ihn mit Kammerton, Feinstimmung oder Grundton.\n"
+                  "Die Taste eine Periode höher ändert die Periode."));
+        return;
+    }
+
+    auto* window = new juce::AlertWindow (
+        utf8 ("Stufe ") + juce::String (step) + utf8 (" ändern"),
+        utf8 ("Neuer Wert in Cent über dem Grundton oder in Hertz (z. B. „701,96“ oder „392 Hz“).\n"
+              "Die Stimmung wird dabei zu „Eigene (bearbeitet)“."),
+        juce::MessageBoxIconType::QuestionIcon, this);
+
+    window->addTextEditor ("value", edit->currentText, "Wert");
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Abbrechen", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // The dialog may outlive the keyboard (the editor closed meanwhile); the
+    // modal manager runs this before it deletes the window.
+    juce::Component::SafePointer<StepKeyboard> keyboard (this);
+    juce::Component::SafePointer<juce::AlertWindow> dialog (window);
+
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([keyboard, dialog, context = *edit] (int result)
+    {
+        if (keyboard != nullptr && dialog != nullptr)
+            keyboard->applyStepEdit (result, dialog->getTextEditorContents ("value"), context);
+    }), true);
+}
+
+void StepKeyboard::applyStepEdit (int result, const juce::String& input, const StepEdit& edit)
+{
+    if (result != 1)
+        return;
+
+    const auto text = input.trim().replaceCharacter (',', '.');
+    double cents = 0.0;
+
+    if (text.containsIgnoreCase ("hz"))
+    {
+        const double hz = text.substring (0, text.indexOfIgnoreCase ("h")).trim().getDoubleValue();
+
+        if (! (hz > 0.0))
+            return;
+
+        cents = 1200.0 * std::log2 (hz / edit.rootFrequency);
+    }
+    else
+    {
+        const int c = text.indexOfIgnoreCase ("c");
+        cents = (c >= 0 ? text.substring (0, c) : text).trim().getDoubleValue();
+    }
+
+    // The user sees stretched pitches; the scale holds unstretched ones.
+    cents /= edit.stretchFactor;
+
+    // Text too large for a double, or a stretch that cancels the period, has no pitch.
+    if (! std::isfinite (cents))
+        return;
+
+    if (edit.stepInPeriod != 0)
+    {
+        processor.editStep (edit.stepInPeriod, cents - edit.periodIndex * edit.period);
+    }
+    else
+    {
+        // A key b periods above the root sets the period to a b-th of its pitch.
+        const double newPeriod = cents / edit.periodIndex;
+
+        if (newPeriod > 1.0)
+            processor.editStep (edit.numSteps, newPeriod);
+    }
+
+    refresh();
+}
+
+} // namespace brausewind

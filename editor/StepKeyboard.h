@@ -1,0 +1,94 @@
+#pragma once
+
+// The play page's keyboard of scale steps: one key per step, coloured by its
+// distance from the nearest piano note. Mouse and sixteen computer letters
+// play into the processor's keyboard state; a double click retunes a step.
+
+#include "../engine/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace brausewind
+{
+
+class StepKeyboard : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    explicit StepKeyboard (BrausewindProcessor&);
+    ~StepKeyboard() override;
+
+    /** Rebuilds and repaints only when something the keys show has changed. */
+    void refresh();
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusLost (FocusChangeType) override;
+    void resized() override;
+
+    struct Key
+    {
+        int step = 0;      // absolute scale step; 0 is the root
+        int midiNote = -1; // the MIDI key that plays it, -1 when none does
+        float x = 0, y = 0, w = 0, h = 0;
+    };
+
+    /** Letter i plays visible key i. */
+    static constexpr const char* playingLetters = "awsedftgzhujkolp";
+    static constexpr int numLetters = 16;
+
+private:
+    friend struct StepKeyboardTestAccess;
+
+    /** What the edit dialog of one step needs, as it was when the dialog opened. */
+    struct StepEdit
+    {
+        int step = 0;
+        int periodIndex = 0;  // b: floor (step / N)
+        int stepInPeriod = 0; // k: step - b × N
+        int numSteps = 1;
+        double stretchFactor = 1.0;
+        double rootFrequency = 0.0;
+        double period = 1200.0;
+        juce::String currentText; // the step's sounding cents, shown in the editor
+    };
+
+    void editStep (int step);
+    /** Empty for the root and its repeats below it, which cannot be edited. */
+    std::optional<StepEdit> stepEditFor (int step) const;
+    void applyStepEdit (int result, const juce::String& text, const StepEdit&);
+
+    void rebuildKeys();
+    int keyAt (juce::Point<float>) const;
+    void playKey (int index, float velocity);
+    void stopMouseNote();
+    void shiftPeriod (int direction);
+    void stopLetterNotes();
+    /** Note-off, unless the mouse or another letter still holds that note. */
+    void endNote (int midiNote);
+    std::int64_t changeKey (const Tuning&) const;
+
+    BrausewindProcessor& processor;
+    Tuning tuning;
+    std::vector<Key> keys;
+    int periodOffset = 0;
+    int mouseNote = -1;
+    int letterNotes[numLetters];
+    juce::TextButton downButton, upButton;
+    juce::Rectangle<float> keyArea;
+    std::int64_t lastChangeKey = 0;
+    // The platform's key-state query; a test puts its own in place.
+    bool (*isKeyDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepKeyboard)
+};
+
+} // namespace brausewind

@@ -1,0 +1,252 @@
+#include "Views.h"
+
+#include "Formatters.h"
+#include "LookAndFeel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brausewind
+{
+
+namespace
+{
+    constexpr int maxWheelSteps = 400;
+    constexpr int scopePoints = 1024;
+    constexpr int allChannels = 0xffff;
+
+    bool isHeld (juce::MidiKeyboardState& state, int key)
+    {
+        return state.isNoteOnForChannels (allChannels, key);
+    }
+} // namespace
+
+//==============================================================================
+TuningWheel::TuningWheel (BrausewindProcessor& p) : processor (p)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+TuningWheel::~TuningWheel() = default;
+
+void TuningWheel::paint (juce::Graphics& g)
+{
+    const Tuning t = processor.getCurrentTuning();
+    const int n = t.numSteps();
+    const double period = t.period;
+
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float cx = w / 2.0f, cy = h / 2.0f;
+    const float radius = std::min (w, h) / 2.0f - 14.0f;
+    // A short period is shown within an octave, so its repeats fill the circle.
+    const double shown = period >= 600.0 ? period : 1200.0;
+
+    const auto pointAt = [&] (double cents, float r)
+    {
+        const auto angle = (float) (cents / shown * juce::MathConstants<double>::twoPi);
+        return juce::Point<float> (cx + r * std::sin (angle), cy - r * std::cos (angle));
+    };
+
+    g.setColour (juce::Colour (0x26ffffff));
+    g.drawEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius, 1.0f);
+
+    for (int u = 0; 100.0 * u < shown - 0.01; ++u)
+    {
+        const bool octave = u % 12 == 0;
+        g.setColour (juce::Colour (octave ? 0x90ffffff : 0x40ffffff));
+        g.drawLine (juce::Line<float> (pointAt (100.0 * u, radius - 6.0f), pointAt (100.0 * u, radius + 6.0f)),
+                    octave ? 2.0f : 1.0f);
+    }
+
+    double listed[maxWheelSteps];
+    int count = 0;
+
+    for (int i = 0; i < maxWheelSteps; ++i)
+    {
+        const double c = (double) (i / n) * period + t.steps[(size_t) (i % n)];
+
+        if (! (c < shown - 0.01))
+            break;
+
+        listed[count++] = c;
+    }
+
+    const float inner = 0.62f * radius;
+    juce::Path polygon;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto p = pointAt (listed[i], inner);
+
+        if (i == 0)
+            polygon.startNewSubPath (p);
+        else
+            polygon.lineTo (p);
+    }
+
+    polygon.closeSubPath();
+    g.setColour (juce::Colour (0x16ffffff));
+    g.fillPath (polygon);
+    g.setColour (Palette::hairline);
+    g.strokePath (polygon, juce::PathStrokeType (1.0f));
+
+    const float dot = count > 60 ? 2.2f : (count > 30 ? 3.2f : 4.6f);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto p = pointAt (listed[i], radius);
+        g.setColour (i == 0 ? Palette::red : Palette::cream);
+        g.fillEllipse (p.x - dot, p.y - dot, 2.0f * dot, 2.0f * dot);
+        g.drawLine (juce::Line<float> (pointAt (listed[i], inner), p), 0.6f);
+    }
+
+    for (int key = 0; key < 128; ++key)
+    {
+        if (! isHeld (processor.keyboardState, key))
+            continue;
+
+        const int s = t.stepForKey (key);
+        const int k = juce::jlimit (0, n - 1, ((s % n) + n) % n);
+        double c = std::fmod (t.steps[(size_t) k], shown);
+
+        if (c < 0.0)
+            c += shown;
+
+        const auto p = pointAt (c, radius);
+        g.setColour (Palette::red.withAlpha (0.35f));
+        g.fillEllipse (p.x - 13.0f, p.y - 13.0f, 26.0f, 26.0f);
+        g.setColour (Palette::red);
+        g.fillEllipse (p.x - 6.5f, p.y - 6.5f, 13.0f, 13.0f);
+        g.drawLine (juce::Line<float> ({ cx, cy }, p), 2.0f);
+    }
+
+    const float disc = 0.84f * radius;
+    g.setColour (Palette::black.withAlpha (0.85f));
+    g.fillEllipse (cx - disc / 2.0f, cy - disc / 2.0f, disc, disc);
+
+    const auto box = [cx] (float top, float height) { return juce::Rectangle<float> (cx - 50.0f, top, 100.0f, height); };
+
+    g.setColour (Palette::white);
+    g.setFont (uiFont (30.0f, juce::Font::bold));
+    g.drawText (juce::String (n), box (cy - 26.0f, 32.0f), juce::Justification::centred, true);
+
+    g.setColour (Palette::grey);
+    g.setFont (uiFont (11.0f, juce::Font::plain));
+    g.drawText (n == 1 ? "Stufe" : "Stufen", box (cy + 4.0f, 14.0f), juce::Justification::centred, true);
+    g.drawText (formatDecimalComma (period, 1) + " ct", box (cy + 17.0f, 14.0f), juce::Justification::centred, true);
+}
+
+//==============================================================================
+Scope::Scope (BrausewindProcessor& p) : processor (p)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+Scope::~Scope() = default;
+
+void Scope::paint (juce::Graphics& g)
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+
+    g.setColour (Palette::black);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
+
+    g.setColour (juce::Colour (0x18ffffff));
+    for (int i = 1; i <= 7; ++i)
+        g.fillRect (juce::Rectangle<float> ((float) i * w / 8.0f, 0.0f, 1.0f, h));
+    g.fillRect (juce::Rectangle<float> (0.0f, h / 2.0f, w, 1.0f));
+
+    // The audio thread keeps writing while we read: a trace may mix two blocks.
+    const auto sample = [this] (int index)
+    {
+        const float v = processor.scopeBuffer[(size_t) (index & (scopeBufferSize - 1))].load (std::memory_order_relaxed);
+        return std::isnan (v) ? 0.0f : v;
+    };
+
+    const int wp = processor.scopeWritePosition.load();
+    int back = scopePoints + 1;
+
+    for (int b = scopePoints + 1; b <= scopeBufferSize - 3; ++b)
+    {
+        if (sample (wp - b - 1) < 0.0f && sample (wp - b) >= 0.0f)
+        {
+            back = b;
+            break;
+        }
+    }
+
+    juce::Path trace;
+    float peak = 0.0f;
+
+    for (int j = 0; j < scopePoints; ++j)
+    {
+        const float v = sample (wp - back + j);
+        const juce::Point<float> p ((float) j * w / (float) (scopePoints - 1),
+                                    h / 2.0f - h * juce::jlimit (-1.0f, 1.0f, v) * 0.45f);
+        peak = std::max (peak, std::abs (v));
+
+        if (j == 0)
+            trace.startNewSubPath (p);
+        else
+            trace.lineTo (p);
+    }
+
+    g.setColour (Palette::red.withAlpha (0.35f));
+    g.strokePath (trace, juce::PathStrokeType (4.0f));
+    g.setColour (peak > 0.0001f ? Palette::cream : juce::Colour (0x40ffffff));
+    g.strokePath (trace, juce::PathStrokeType (1.6f));
+}
+
+//==============================================================================
+EnvelopeView::EnvelopeView (BrausewindProcessor& p, juce::StringArray ids)
+    : processor (p), parameterIds (std::move (ids))
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+EnvelopeView::~EnvelopeView() = default;
+
+void EnvelopeView::paint (juce::Graphics& g)
+{
+    const auto value = [this] (int index)
+    {
+        const auto* raw = processor.apvts.getRawParameterValue (parameterIds[index]);
+        const float v = raw != nullptr ? raw->load() : 0.0f;
+        return std::isfinite (v) ? v : 0.0f;
+    };
+
+    const float attack = std::sqrt (std::max (value (0), 0.0f));
+    const float decay = std::sqrt (std::max (value (1), 0.0f));
+    const float sustain = value (2);
+    const float release = std::sqrt (std::max (value (3), 0.0f));
+
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float bottom = std::max (h - 2.0f, 0.0f) + 1.0f;
+    // Widths follow the square roots of the times; the sustain part is half a unit.
+    const float unit = std::max (w - 2.0f, 0.0f) / (attack + decay + 0.5f + release);
+    const float top = 1.0f;
+    const float sustainY = bottom - (bottom - 1.0f) * sustain;
+
+    const float x1 = 1.0f + unit * attack;
+    const float x2 = x1 + unit * decay;
+    const float x3 = x2 + 0.5f * unit;
+    const float x4 = x3 + unit * release;
+
+    juce::Path outline;
+    outline.startNewSubPath (1.0f, bottom);
+    outline.lineTo (x1, top);
+    outline.quadraticTo (x1 + 0.2f * (x2 - x1), sustainY, x2, sustainY);
+    outline.lineTo (x3, sustainY);
+    outline.quadraticTo (x3 + 0.2f * (x4 - x3), bottom, x4, bottom);
+
+    juce::Path fill (outline);
+    fill.lineTo (1.0f, bottom);
+    fill.closeSubPath();
+
+    g.setColour (Palette::red.withAlpha (0.18f));
+    g.fillPath (fill);
+    g.setColour (Palette::red);
+    g.strokePath (outline, juce::PathStrokeType (1.6f));
+}
+
+} // namespace brausewind
