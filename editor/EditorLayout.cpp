@@ -121,7 +121,7 @@ void BrausewindEditor::Content::paint (juce::Graphics& g)
 
     if (cache.getWidth() != width || cache.getHeight() != height || cachedPage != page || cachedSections != sections)
     {
-        cache = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        cache = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
         juce::Graphics cacheGraphics (cache);
         cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
         paintBackground (cacheGraphics);
@@ -151,6 +151,8 @@ void BrausewindEditor::Content::paintBackground (juce::Graphics& g) const
         band.lineTo (w, h);
         band.lineTo (0.28f * w, h);
         band.closeSubPath();
+        // The band's bounds first: the dot grid then skips the rows and columns it cannot reach.
+        g.reduceClipRegion (band.getBounds().getSmallestIntegerContainer());
         g.reduceClipRegion (band);
         g.fillAll (Palette::black);
         fillPolkaDots (g, whole, Palette::cream, 30.0f, 7.0f);
