@@ -34,7 +34,10 @@ set(BRAUSEWIND_ENGINE_SOURCES
 # The window: JUCE GUI code lives only here and includes the engine, never the other way round.
 set(BRAUSEWIND_EDITOR_SOURCES
     ${PROJECT_SOURCE_DIR}/editor/Formatters.cpp
+    ${PROJECT_SOURCE_DIR}/editor/KeyList.cpp
     ${PROJECT_SOURCE_DIR}/editor/LookAndFeel.cpp
+    ${PROJECT_SOURCE_DIR}/editor/MappingPanel.cpp
+    ${PROJECT_SOURCE_DIR}/editor/MappingPanelDrawing.cpp
     ${PROJECT_SOURCE_DIR}/editor/ParameterControls.cpp
     ${PROJECT_SOURCE_DIR}/editor/StepKeyboard.cpp
     ${PROJECT_SOURCE_DIR}/editor/Views.cpp
