@@ -22,15 +22,18 @@ trap cleanup EXIT
 HOME=$work "$program" >"$work/out.log" 2>&1 &
 pid=$!
 
+# The window counts once it has grown to hold the editor.
 wid=
-for _ in $(seq 1 100); do
-    wid=$(xdotool search --name '^Brausewind$' 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
+WIDTH=0
+for _ in $(seq 1 150); do
+    wid=$(xdotool search --onlyvisible --name '^Brausewind$' 2>/dev/null | head -1 || true)
+    if [ -n "$wid" ]; then
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [ "$WIDTH" -ge 1180 ] && break
+    fi
     sleep 0.2
 done
-[ -n "$wid" ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
-
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ -n "$wid" ] && [ "$WIDTH" -ge 1180 ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
 # The editor fills the window below the standalone's title bar, inside its border.
 ex=$((X + (WIDTH - 1180) / 2))
 ey=$((Y + HEIGHT - 862 - (WIDTH - 1180) / 2))
@@ -65,18 +68,20 @@ background='(r > 220 && g > 220) || (r < 20 && g < 20)' # cream or a dot of the 
 sleep 1
 shot
 expect "play page: SPIELEN is on" 20 122 "$red"
-expect "play page: the panels leave the background between them" 268 300 "$background"
+expect "play page: the panels leave the background between them" 24 406 "$background"
+expect "play page: the step keyboard's step 1 is dark" 145 792 "$dark"
 
 click 249 133 # MIDI-MAPPING
 shot
 expect "mapping page: MIDI-MAPPING is on" 170 122 "$red"
 expect "mapping page: SPIELEN is off" 20 122 "$dark"
-expect "mapping page: one panel covers the page" 268 300 "$dark"
+expect "mapping page: one panel covers the page" 24 406 "$dark"
+expect "mapping page: a white key of its keyboard" 145 792 "r > 220 && g > 220"
 
 click 89 133 # SPIELEN
 shot
 expect "back on the play page: SPIELEN is on" 20 122 "$red"
-expect "back on the play page: background between the panels" 268 300 "$background"
+expect "back on the play page: background between the panels" 24 406 "$background"
 
 # The cutoff knob's face (centre 818.5, 503, radius 27.5): outline black, red under the pointer.
 shot

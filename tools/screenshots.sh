@@ -20,15 +20,18 @@ trap cleanup EXIT
 HOME=$work build/Brausewind_artefacts/Release/Standalone/Brausewind >"$work/out.log" 2>&1 &
 pid=$!
 
+# The window counts once it has grown to hold the editor.
 wid=
-for _ in $(seq 1 100); do
-    wid=$(xdotool search --name '^Brausewind$' 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
+WIDTH=0
+for _ in $(seq 1 150); do
+    wid=$(xdotool search --onlyvisible --name '^Brausewind$' 2>/dev/null | head -1 || true)
+    if [ -n "$wid" ]; then
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [ "$WIDTH" -ge 1180 ] && break
+    fi
     sleep 0.2
 done
-[ -n "$wid" ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
-
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ -n "$wid" ] && [ "$WIDTH" -ge 1180 ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
 ex=$((X + (WIDTH - 1180) / 2))
 ey=$((Y + HEIGHT - 862 - (WIDTH - 1180) / 2))
 

@@ -650,16 +650,24 @@ TEST_F (EditorBench, DialogAnswersAfterTheWindowClosedChangeNothing)
     const auto target = dir.folder.getChildFile ("neu.scl");
 
     juce::Component::SafePointer<BrausewindEditor> gone;
+    juce::Component::SafePointer<MappingPanel> goneMappingPage;
     {
         ScopedEditor editor (processor);
         gone = editor.editor.get();
+        goneMappingPage = &EditorTestAccess::mappingPanel (*editor);
     }
+
+    const auto keymapBefore = processor.getEffectiveKeymap();
 
     EditorTestAccess::loadChosenFileIfOpen (gone, file);
     EditorTestAccess::saveChosenFileIfOpen (gone, target);
+    for (int result = 1; result <= 5; ++result)
+        MappingPanel::noteMenuChosen (goneMappingPage, 60, result);
 
     EXPECT_EQ (processor.getSystem(), 0);
     EXPECT_FALSE (target.exists());
+    EXPECT_EQ (processor.getEffectiveKeymap(), keymapBefore);
+    EXPECT_EQ (processor.getLayout(), 0);
 }
 
 //==============================================================================
@@ -775,13 +783,13 @@ TEST_F (PaintBench, HairlineOutlineAndPagePanels)
     const auto inside = px (image, 17.0f, 300.0f);
     EXPECT_GT (edge.getBrightness(), inside.getBrightness() + 0.05f) << edge.toDisplayString (true);
 
-    // Between the play page's panels lies the background; on the mapping page, its one big panel.
-    const auto gap = px (image, 268.0f, 300.0f);
+    // Between the play page's panels lies the background; on the mapping page, the margin of its one big panel.
+    const auto gap = px (image, 24.0f, 406.0f);
     EXPECT_FALSE (near (gap, Palette::cream.overlaidWith (panelFill), 10) || near (gap, Palette::black.overlaidWith (panelFill), 10));
 
     editor->setPage (1);
     image = snapshot (*editor);
-    const auto covered = px (image, 268.0f, 300.0f);
+    const auto covered = px (image, 24.0f, 406.0f);
     EXPECT_TRUE (near (covered, Palette::cream.overlaidWith (panelFill), 8) || near (covered, Palette::black.overlaidWith (panelFill), 8))
         << covered.toDisplayString (true);
     EXPECT_TRUE (near (px (image, 30.0f, 173.0f), Palette::red, 12)); // the "MIDI-MAPPING" panel's dot
