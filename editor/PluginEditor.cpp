@@ -11,7 +11,7 @@ namespace
 {
     constexpr int pageRadioGroup = 4711;
 
-    struct KnobSpec
+    struct KnobDefinition
     {
         const char* id;
         const char* caption;
@@ -19,7 +19,7 @@ namespace
     };
 
     // In the order they are made; the groups are separated by the boxes and rows between them.
-    const KnobSpec tuningKnobs[] = {
+    const KnobDefinition tuningKnobs[] = {
         { ids::divisions, "Teilung", "In wie viele gleiche Schritte die Periode geteilt wird (1 bis 96). Nur bei \xe2\x80\x9eGleichstufig (frei)\xe2\x80\x9c." },
         { ids::period, "Periode", "Intervall, das sich wiederholt: 1200 ct = Oktave, 1902 ct = Duodezime, 2400 ct = zwei Oktaven. Nur bei \xe2\x80\x9eGleichstufig (frei)\xe2\x80\x9c." },
         { ids::stretch, "Spreizung", "Verbreitert oder staucht jede Periode um so viele Cent \xe2\x80\x93 wie die gestreckte Stimmung eines Klaviers" },
@@ -29,7 +29,7 @@ namespace
         { ids::bend, "Bend-Bereich", "Wie weit das Pitchbend-Rad die Tonh\xc3\xb6he ver\xc3\xa4ndert, in Cent" },
     };
 
-    const KnobSpec oscillatorKnobs[] = {
+    const KnobDefinition oscillatorKnobs[] = {
         { ids::osc2steps, "Intervall", "Abstand von Oszillator 2 in Stufen der Stimmung: in 19-TET ist +19 eine Oktave, in Bohlen-Pierce +13 eine Duodezime" },
         { ids::osc2fine, "Fein 2", "Feinverstimmung von Oszillator 2 in Cent (Schwebung)" },
         { ids::mix, "Mischung", "0 % nur Oszillator 1, 100 % nur Oszillator 2" },
@@ -41,7 +41,7 @@ namespace
         { ids::drift, "Drift", "Zuf\xc3\xa4llige, langsam wandernde Verstimmung je Kopie \xe2\x80\x93 wie ein alter Analogsynthesizer" },
     };
 
-    const KnobSpec filterToLfoKnobs[] = {
+    const KnobDefinition filterToLfoKnobs[] = {
         { ids::cutoff, "Cutoff", "Grenzfrequenz des Filters" },
         { ids::resonance, "Resonanz", "Betonung an der Grenzfrequenz" },
         { ids::fenv, "H\xc3\xbcllkurve", "Wie weit die Filter-H\xc3\xbcllkurve den Cutoff verschiebt (\xc2\xb1" "5 Oktaven)" },
@@ -59,7 +59,7 @@ namespace
         { ids::lfofilter, "Filter", "LFO auf den Cutoff (bis \xc2\xb1" "2 Oktaven)" },
     };
 
-    const KnobSpec playKnobs[] = {
+    const KnobDefinition playKnobs[] = {
         { ids::glide, "Gleiten", "Portamento: Zeit, um von einem Ton zum n\xc3\xa4" "chsten zu gleiten" },
         { ids::velocity, "Anschlag", "Wie stark die Anschlagsst\xc3\xa4rke die Lautst\xc3\xa4rke beeinflusst" },
         { ids::hall, "Hall", "Raumanteil" },
@@ -201,10 +201,10 @@ BrausewindEditor::BrausewindEditor (BrausewindProcessor& p)
     content.addAndMakeVisible (infoLabel);
 
     // 11. The play page's controls, in the order of their sections.
-    const auto addKnobs = [this] (const auto& specs)
+    const auto addKnobs = [this] (const auto& definitions)
     {
-        for (const auto& spec : specs)
-            addKnob (spec.id, utf8 (spec.caption), utf8 (spec.tooltip));
+        for (const auto& knob : definitions)
+            addKnob (knob.id, utf8 (knob.caption), utf8 (knob.tooltip));
     };
 
     addKnobs (tuningKnobs);
