@@ -63,6 +63,14 @@ void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
     const float rowStep = 0.866f * spacing;
     const float left = area.getX() - spacing;
 
+    // Dots wholly outside the clip would paint nothing: a repaint of one view
+    // does not pay for the whole grid.
+    const auto visible = g.getClipBounds().toFloat().expanded (radius + 1.0f);
+
+    // One path for all dots: the dots never overlap, so one fill covers each
+    // pixel as separate fills would, at a fraction of the cost.
+    juce::Path dots;
+
     // Positions come from the row and column counters, never from a running
     // sum, so two calls over one area land on exactly the same centres.
     for (int k = 0;; ++k)
@@ -71,6 +79,9 @@ void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
 
         if (! (y < area.getBottom() + spacing))
             break;
+
+        if (y < visible.getY() || y > visible.getBottom())
+            continue;
 
         const float rowStart = left + ((k & 1) != 0 ? spacing * 0.5f : 0.0f);
 
@@ -81,9 +92,12 @@ void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
             if (! (x < area.getRight() + spacing))
                 break;
 
-            g.fillEllipse (x - radius, y - radius, 2.0f * radius, 2.0f * radius);
+            if (x >= visible.getX() && x <= visible.getRight())
+                dots.addEllipse (x - radius, y - radius, 2.0f * radius, 2.0f * radius);
         }
     }
+
+    g.fillPath (dots);
 }
 
 PolkaLookAndFeel::PolkaLookAndFeel()

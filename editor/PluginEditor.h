@@ -1,11 +1,15 @@
 #pragma once
 
 // The plug-in window. Every control lives in `content`, laid out on a fixed
-// 1180 × 862 design canvas that is scaled to the window.
+// 1180 × 862 design canvas that is scaled to the window. The window shows the
+// play page or the mapping page; the header is on both.
 
 #include "../engine/PluginProcessor.h"
 #include "LookAndFeel.h"
+#include "MappingPanel.h"
 #include "ParameterControls.h"
+#include "StepKeyboard.h"
+#include "Views.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,13 +21,21 @@
 namespace brausewind
 {
 
-class BrausewindEditor : public juce::AudioProcessorEditor
+constexpr int designWidth = 1180;
+constexpr int designHeight = 862;
+
+class BrausewindEditor : public juce::AudioProcessorEditor,
+                         private juce::Timer
 {
 public:
     explicit BrausewindEditor (BrausewindProcessor&);
     ~BrausewindEditor() override;
 
     void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Shows page 0 (play) or 1 (mapping); anything else is clamped. */
+    void setPage (int page);
 
     /** One titled panel behind a group of controls, in design coordinates. */
     struct Section
@@ -31,6 +43,11 @@ public:
         juce::String title;
         int x = 0, y = 0, w = 0, h = 0;
         int page = -1; // -1 on both pages, else the EditorPage it belongs to
+
+        bool operator== (const Section& o) const
+        {
+            return title == o.title && x == o.x && y == o.y && w == o.w && h == o.h && page == o.page;
+        }
     };
 
     class Content : public juce::Component
@@ -39,11 +56,23 @@ public:
         Content();
         ~Content() override;
 
+        void paint (juce::Graphics&) override;
+
         std::unique_ptr<juce::Drawable> badge;
         std::vector<Section> sections;
         int page = 0;
 
     private:
+        friend struct EditorTestAccess;
+
+        void paintBackground (juce::Graphics&) const;
+
+        // What paintBackground drew last, at the device's resolution: the views
+        // repaint 30 times a second, and each repaint needs the canvas behind them.
+        juce::Image cache;
+        int cachedPage = -1;
+        std::vector<Section> cachedSections;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Content)
     };
 
@@ -58,17 +87,65 @@ public:
 private:
     friend struct EditorTestAccess;
 
+    void timerCallback() override;
+
+    // Header boxes
+    void applyFactoryPreset();
+    void tuningBoxChanged();
+    void systemParameterChanged (float value);
+    void addTuningItem (int systemIndex);
+
+    // Control builders and layout
     juce::Slider& addKnob (const juce::String& id, const juce::String& captionText, const juce::String& tooltip);
     void addCaption (juce::Label& label, const juce::String& text);
     void addParameterBox (juce::ComboBox& box,
                           std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>& attachmentSlot,
                           const juce::String& id, const juce::String& tooltip);
     void layoutKnobRow (const juce::StringArray& ids, juce::Rectangle<int> row);
+    juce::Rectangle<int> addSection (const juce::String& title, int x, int y, int w, int h, int page = -2);
+
+    // Polling
+    void refreshTuningInfo();
+    void updateControlStates();
+    juce::String pressedKeyText (int note);
+
+    // Scala files: the dialogs, and the work done with the file they return.
+    // The work returns the warning it shows, empty when there is none.
+    void loadScalaFile();
+    void saveScalaFile();
+    juce::File proposedScalaFile();
+    juce::String loadChosenFile (const juce::File& file);
+    juce::String saveChosenFile (juce::File file);
+    static void loadChosenFileIfOpen (juce::Component::SafePointer<BrausewindEditor>, const juce::File&);
+    static void saveChosenFileIfOpen (juce::Component::SafePointer<BrausewindEditor>, const juce::File&);
+    static void showScalaWarning (const juce::String& message);
 
     BrausewindProcessor& processorRef;
     PolkaLookAndFeel polkaLookAndFeel;
+    juce::TooltipWindow tooltipWindow;
     Content content;
+    juce::HyperlinkButton websiteLink;
+    juce::Label soundCaption, tuningCaption, rootCaption, keysCaption;
+    juce::ComboBox presetBox;
+    juce::ComboBox tuningBox;
+    juce::ComboBox rootBox, wave1Box, wave2Box;
+    std::unique_ptr<juce::ParameterAttachment> systemAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rootAttachment, wave1Attachment, wave2Attachment;
+    juce::TextButton loadButton, saveButton;
+    ChoiceButtons layoutButtons, glideModeButtons, filterTypeButtons;
+    juce::Label wavesCaption;
+    juce::Label infoLabel, pressedKeyLabel;
+    TuningWheel tuningWheel;
+    Scope scope;
+    EnvelopeView ampEnvelopeView, filterEnvelopeView;
+    StepKeyboard stepKeyboard;
+    MappingPanel mappingPanel;
+    juce::TextButton playPageButton, mappingPageButton;
+    std::vector<juce::Component*> playPageComponents;
     std::map<juce::String, std::unique_ptr<Knob>> knobs;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::String lastInfoText;
+    int lastPresetIndex = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrausewindEditor)
 };

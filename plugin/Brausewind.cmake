@@ -41,7 +41,10 @@ set(BRAUSEWIND_EDITOR_SOURCES
     ${PROJECT_SOURCE_DIR}/editor/ParameterControls.cpp
     ${PROJECT_SOURCE_DIR}/editor/StepKeyboard.cpp
     ${PROJECT_SOURCE_DIR}/editor/Views.cpp
-    ${PROJECT_SOURCE_DIR}/editor/PluginEditor.cpp)
+    ${PROJECT_SOURCE_DIR}/editor/PluginEditor.cpp
+    ${PROJECT_SOURCE_DIR}/editor/EditorLayout.cpp
+    ${PROJECT_SOURCE_DIR}/editor/EditorStatus.cpp
+    ${PROJECT_SOURCE_DIR}/editor/ScalaDialogs.cpp)
 
 target_sources(Brausewind PRIVATE ${BRAUSEWIND_ENGINE_SOURCES} ${BRAUSEWIND_EDITOR_SOURCES})
 brausewind_strict_sources(${BRAUSEWIND_ENGINE_SOURCES} ${BRAUSEWIND_EDITOR_SOURCES})

@@ -9,8 +9,8 @@ packages=(
     libjack-jackd2-dev
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    locales xvfb
-    fonts-dejavu-core
+    locales fonts-dejavu-core
+    xvfb xdotool imagemagick
 )
 
 missing=()

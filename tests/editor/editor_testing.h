@@ -30,28 +30,62 @@ namespace brausewind
 /** Private members of the editor that the tests drive directly. */
 struct EditorTestAccess
 {
-    static BrausewindEditor::Content& content (BrausewindEditor& e) { return e.content; }
-    static auto& knobs (BrausewindEditor& e) { return e.knobs; }
+    using E = BrausewindEditor;
 
-    static juce::Slider& addKnob (BrausewindEditor& e, const juce::String& id, const juce::String& caption = {},
+    static E::Content& content (E& e) { return e.content; }
+    static auto& knobs (E& e) { return e.knobs; }
+    static auto& playPageComponents (E& e) { return e.playPageComponents; }
+    static juce::ComboBox& presetBox (E& e) { return e.presetBox; }
+    static juce::ComboBox& tuningBox (E& e) { return e.tuningBox; }
+    static juce::ComboBox& rootBox (E& e) { return e.rootBox; }
+    static juce::Label& infoLabel (E& e) { return e.infoLabel; }
+    static juce::Label& pressedKeyLabel (E& e) { return e.pressedKeyLabel; }
+    static juce::TextButton& playPageButton (E& e) { return e.playPageButton; }
+    static juce::TextButton& mappingPageButton (E& e) { return e.mappingPageButton; }
+    static juce::TooltipWindow& tooltipWindow (E& e) { return e.tooltipWindow; }
+    static MappingPanel& mappingPanel (E& e) { return e.mappingPanel; }
+    static StepKeyboard& stepKeyboard (E& e) { return e.stepKeyboard; }
+
+    /** Every named child of the window, by its member name. */
+    static std::vector<std::pair<const char*, juce::Component*>> namedControls (E& e)
+    {
+        return { { "websiteLink", &e.websiteLink }, { "soundCaption", &e.soundCaption }, { "presetBox", &e.presetBox },
+                 { "tuningCaption", &e.tuningCaption }, { "tuningBox", &e.tuningBox }, { "loadButton", &e.loadButton },
+                 { "rootCaption", &e.rootCaption }, { "rootBox", &e.rootBox }, { "keysCaption", &e.keysCaption },
+                 { "layoutButtons", &e.layoutButtons }, { "saveButton", &e.saveButton }, { "infoLabel", &e.infoLabel },
+                 { "playPageButton", &e.playPageButton }, { "mappingPageButton", &e.mappingPageButton },
+                 { "mappingPanel", &e.mappingPanel }, { "tuningWheel", &e.tuningWheel }, { "scope", &e.scope },
+                 { "pressedKeyLabel", &e.pressedKeyLabel }, { "wavesCaption", &e.wavesCaption },
+                 { "wave1Box", &e.wave1Box }, { "wave2Box", &e.wave2Box }, { "filterTypeButtons", &e.filterTypeButtons },
+                 { "ampEnvelopeView", &e.ampEnvelopeView }, { "filterEnvelopeView", &e.filterEnvelopeView },
+                 { "glideModeButtons", &e.glideModeButtons }, { "stepKeyboard", &e.stepKeyboard } };
+    }
+
+    static void tick (E& e) { e.timerCallback(); }
+    static void paintBackground (E::Content& c, juce::Graphics& g) { c.paintBackground (g); }
+
+    static juce::String loadChosenFile (E& e, const juce::File& f) { return e.loadChosenFile (f); }
+    static juce::String saveChosenFile (E& e, const juce::File& f) { return e.saveChosenFile (f); }
+    static juce::File proposedScalaFile (E& e) { return e.proposedScalaFile(); }
+    static void loadChosenFileIfOpen (juce::Component::SafePointer<E> e, const juce::File& f) { E::loadChosenFileIfOpen (e, f); }
+    static void saveChosenFileIfOpen (juce::Component::SafePointer<E> e, const juce::File& f) { E::saveChosenFileIfOpen (e, f); }
+
+    static juce::Slider& addKnob (E& e, const juce::String& id, const juce::String& caption = {},
                                   const juce::String& tooltip = {})
     {
         return e.addKnob (id, caption, tooltip);
     }
 
-    static void addCaption (BrausewindEditor& e, juce::Label& label, const juce::String& text) { e.addCaption (label, text); }
+    static void addCaption (E& e, juce::Label& label, const juce::String& text) { e.addCaption (label, text); }
 
-    static void addParameterBox (BrausewindEditor& e, juce::ComboBox& box,
+    static void addParameterBox (E& e, juce::ComboBox& box,
                                  std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>& slot,
                                  const juce::String& id, const juce::String& tooltip = {})
     {
         e.addParameterBox (box, slot, id, tooltip);
     }
 
-    static void layoutKnobRow (BrausewindEditor& e, const juce::StringArray& ids, juce::Rectangle<int> row)
-    {
-        e.layoutKnobRow (ids, row);
-    }
+    static void layoutKnobRow (E& e, const juce::StringArray& ids, juce::Rectangle<int> row) { e.layoutKnobRow (ids, row); }
 };
 
 } // namespace brausewind

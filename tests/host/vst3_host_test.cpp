@@ -1,5 +1,5 @@
 // The built VST3 bundle as a host sees it: identity, parameters, programs,
-// sound and saved state, all through JUCE's VST3 hosting code.
+// sound, saved state and editor, all through JUCE's VST3 hosting code.
 
 #include "support/PitchMeasure.h"
 
@@ -368,6 +368,21 @@ TEST_F (HostedPlugin, RestoredStateStandsWhateverTheHostDidBefore)
             instance->releaseResources();
         }
     }
+}
+
+TEST_F (HostedPlugin, OpensItsOwnEditorAtTheDesignSize)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_TRUE (instance->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1180);
+    EXPECT_EQ (editor->getHeight(), 862);
+
+    instance->editorBeingDeleted (editor.get());
+    editor.reset();
 }
 
 int main (int argc, char** argv)

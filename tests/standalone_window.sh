@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The real standalone program on a virtual display, driven like a user: its
+# window is found, "MIDI-MAPPING" and "SPIELEN" are clicked, the pointer rests
+# on a knob, and screenshots show what changed.
+#   standalone_window.sh <standalone program>        (starts its own virtual display)
+set -euo pipefail
+program=$1
+
+for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (tools/setup-debian.sh installs it)"; exit 1; }
+done
+
+if [ -z "${BRAUSEWIND_ON_DISPLAY:-}" ]; then
+    BRAUSEWIND_ON_DISPLAY=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+HOME=$work "$program" >"$work/out.log" 2>&1 &
+pid=$!
+
+# The window counts once it has grown to hold the editor.
+wid=
+WIDTH=0
+for _ in $(seq 1 150); do
+    wid=$(xdotool search --onlyvisible --name '^Brausewind$' 2>/dev/null | head -1 || true)
+    if [ -n "$wid" ]; then
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [ "$WIDTH" -ge 1180 ] && break
+    fi
+    sleep 0.2
+done
+[ -n "$wid" ] && [ "$WIDTH" -ge 1180 ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
+# The editor fills the window below the standalone's title bar, inside its border.
+ex=$((X + (WIDTH - 1180) / 2))
+ey=$((Y + HEIGHT - 862 - (WIDTH - 1180) / 2))
+echo "window $WIDTH x $HEIGHT at $X,$Y; editor at $ex,$ey"
+
+shot() { sleep 0.6; import -window root -depth 8 "ppm:$work/shot.ppm"; header=$(head -n 3 "$work/shot.ppm" | wc -c); }
+
+# "r g b" of the screenshot at a point of the editor's design canvas.
+rgb() {
+    local offset=$((header + 3 * ((ey + $2) * 1280 + ex + $1)))
+    od -An -tu1 -j "$offset" -N3 "$work/shot.ppm" | xargs
+}
+
+failures=0
+expect() { # <what> <x> <y> <test on r g b>
+    local what=$1 x=$2 y=$3 test=$4 r g b
+    read -r r g b <<<"$(rgb "$x" "$y")"
+    if (( $test )); then
+        echo "ok: $what ($r $g $b)"
+    else
+        echo "FAILED: $what at $x,$y is $r $g $b"
+        failures=$((failures + 1))
+    fi
+}
+
+click() { xdotool mousemove "$((ex + $1))" "$((ey + $2))" click 1; }
+
+red='r > 200 && g < 80 && b < 80'
+dark='r < 40 && g < 40 && b < 40'
+background='(r > 220 && g > 220) || (r < 20 && g < 20)' # cream or a dot of the grid
+
+sleep 1
+shot
+expect "play page: SPIELEN is on" 20 122 "$red"
+expect "play page: the panels leave the background between them" 24 406 "$background"
+expect "play page: the step keyboard's step 1 is dark" 145 792 "$dark"
+
+click 249 133 # MIDI-MAPPING
+shot
+expect "mapping page: MIDI-MAPPING is on" 170 122 "$red"
+expect "mapping page: SPIELEN is off" 20 122 "$dark"
+expect "mapping page: one panel covers the page" 24 406 "$dark"
+expect "mapping page: a white key of its keyboard" 145 792 "r > 220 && g > 220"
+
+click 89 133 # SPIELEN
+shot
+expect "back on the play page: SPIELEN is on" 20 122 "$red"
+expect "back on the play page: background between the panels" 24 406 "$background"
+
+# The cutoff knob's face (centre 818.5, 503, radius 27.5): outline black, red under the pointer.
+shot
+expect "idle knob outline" 791 503 "r < 120 && r - g < 30"
+xdotool mousemove "$((ex + 818))" "$((ey + 520))"
+shot
+expect "knob outline under the pointer" 791 503 "r > 180 && r - g > 100"
+
+kill "$pid" 2>/dev/null || true
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "the window switches pages and answers the pointer"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Makes the README's pictures of the window from the real standalone program
+# on a virtual display: docs/window-play.png and docs/window-mapping.png.
+# Run it again whenever the look changes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${BRAUSEWIND_ON_DISPLAY:-}" ]; then
+    bash tools/setup-debian.sh
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build -j "$(nproc)" --target Brausewind_Standalone
+    BRAUSEWIND_ON_DISPLAY=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+HOME=$work build/Brausewind_artefacts/Release/Standalone/Brausewind >"$work/out.log" 2>&1 &
+pid=$!
+
+# The window counts once it has grown to hold the editor.
+wid=
+WIDTH=0
+for _ in $(seq 1 150); do
+    wid=$(xdotool search --onlyvisible --name '^Brausewind$' 2>/dev/null | head -1 || true)
+    if [ -n "$wid" ]; then
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [ "$WIDTH" -ge 1180 ] && break
+    fi
+    sleep 0.2
+done
+[ -n "$wid" ] && [ "$WIDTH" -ge 1180 ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
+ex=$((X + (WIDTH - 1180) / 2))
+ey=$((Y + HEIGHT - 862 - (WIDTH - 1180) / 2))
+
+mkdir -p docs
+# A chord on the step keyboard's letters, so the views have something to show.
+xdotool mousemove "$((ex + 600))" "$((ey + 800))" click 1
+xdotool keydown a keydown d keydown g
+sleep 1.5
+import -window "$wid" docs/window-play.png
+xdotool keyup a keyup d keyup g
+
+xdotool mousemove "$((ex + 249))" "$((ey + 133))" click 1
+xdotool mousemove "$((ex + 700))" "$((ey + 20))"
+sleep 1
+import -window "$wid" docs/window-mapping.png
+echo "wrote docs/window-play.png and docs/window-mapping.png"
