@@ -186,8 +186,8 @@ void StepKeyboard::paint (juce::Graphics& g)
 
     std::vector<int> sounding;
     for (int note = 0; note < 128; ++note)
-        if (processor.keyboardState.isNoteOnForChannels (allChannels, note))
-            sounding.push_back (tuning.stepForKey (note));
+        if (processor.keyboardState.isNoteOnForChannels (allChannels, note) && ! tuning.isMuted (note))
+            sounding.push_back (tuning.stepForKey (note)); // a muted key sounds nothing
 
     const bool compact = ! keys.empty() && keys.front().w < compactWidth;
 

@@ -102,7 +102,8 @@ void TuningWheel::paint (juce::Graphics& g)
 
     for (int key = 0; key < 128; ++key)
     {
-        if (! isHeld (processor.keyboardState, key))
+        // A muted key sounds nothing, so it marks no step (its step would read as the root).
+        if (! isHeld (processor.keyboardState, key) || t.isMuted (key))
             continue;
 
         const int s = t.stepForKey (key);

@@ -16,12 +16,6 @@ namespace
     {
         return event.numBytes >= 3 && (event.data[0] & 0xf0) == 0x90 && event.data[2] != 0;
     }
-
-    bool isMutedKey (const Tuning& tuning, int key) noexcept
-    {
-        return tuning.layout == KeyLayout::mapping
-               && (key < 0 || key >= numMidiKeys || tuning.keymap[(size_t) key] == unmappedKey);
-    }
 } // namespace
 
 float BrausewindProcessor::rawValue (int index) const noexcept
@@ -187,7 +181,7 @@ void BrausewindProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         if (isNoteOn (event))
         {
             lastNote.store (event.data[1]);
-            anyMuted = anyMuted || isMutedKey (voiceContext.tuning, event.data[1]);
+            anyMuted = anyMuted || voiceContext.tuning.isMuted (event.data[1]);
         }
     }
 
@@ -196,7 +190,7 @@ void BrausewindProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         filteredMidi.clear();
 
         for (const auto event : midiMessages)
-            if (! (isNoteOn (event) && isMutedKey (voiceContext.tuning, event.data[1])))
+            if (! (isNoteOn (event) && voiceContext.tuning.isMuted (event.data[1])))
                 filteredMidi.addEvent (event.data, event.numBytes, event.samplePosition);
 
         midiMessages.swapWith (filteredMidi);

@@ -7,6 +7,7 @@
 #include "Limits.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace brausewind
@@ -48,6 +49,12 @@ public:
     double centsForStep (int step) const noexcept;
     double centsForFractionalStep (double step) const noexcept;
     int stepForKey (int key) const noexcept;
+
+    /** True when the key plays nothing: in the mapping layout, a muted key or one outside 0 to 127. */
+    bool isMuted (int key) const noexcept
+    {
+        return layout == KeyLayout::mapping && (key < 0 || key >= numMidiKeys || keymap[(std::size_t) key] == unmappedKey);
+    }
     int keyForStep (int step) const noexcept;
 
     /** Inner steps followed by the period. */

@@ -271,6 +271,26 @@ TEST_F (KeyboardBench, StepsThatNoMidiKeyPlaysAreFaintAndSilent)
     EXPECT_TRUE (notes.events.empty());
 }
 
+TEST_F (KeyboardBench, AMutedKeyHeldInTheMappingLayoutLightsNoKey)
+{
+    Keymap map {};
+    identityKeymap (map, 60);
+    map[61] = unmappedKey;
+    processor.setKeymap (map);
+
+    processor.keyboardState.noteOn (1, 61, 1.0f);
+    keyboard.refresh();
+    auto image = render();
+    EXPECT_TRUE (near (fillOf (image, 0), Palette::cream, 6)) << "the root stays unlit";
+    EXPECT_FALSE (near (fillOf (image, 1), Palette::yellow, 30));
+
+    processor.keyboardState.noteOn (1, 62, 1.0f);
+    keyboard.refresh();
+    image = render();
+    EXPECT_TRUE (near (fillOf (image, 2), Palette::yellow, 6));
+    EXPECT_TRUE (near (fillOf (image, 0), Palette::cream, 6));
+}
+
 TEST_F (KeyboardBench, RefreshRebuildsExactlyWhenSomethingTheKeysShowHasChanged)
 {
     Keymap identity {};

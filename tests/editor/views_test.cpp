@@ -338,3 +338,25 @@ TEST_F (EditorBench, ViewsOfNoSizeOrWithUnknownIdsDrawWithoutFault)
         EXPECT_FALSE (self || children) << "clicks pass through";
     }
 }
+
+TEST_F (WheelBench, AMutedKeyHeldInTheMappingLayoutMarksNoStep)
+{
+    Keymap map {};
+    identityKeymap (map, 60);
+    map[61] = unmappedKey;
+    processor.setKeymap (map); // the "Mapping" layout
+    const auto nothingHeld = render();
+
+    // A muted key plays nothing; it must not light up as the root.
+    processor.keyboardState.noteOn (1, 61, 1.0f);
+    const auto mutedHeld = render();
+
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            differing += nothingHeld.getPixelAt (x, y) != mutedHeld.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+
+    processor.keyboardState.noteOn (1, 62, 1.0f);
+    EXPECT_TRUE (isRed (at (render(), 200.0, 0.75f * radius)));
+}
