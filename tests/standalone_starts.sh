@@ -3,7 +3,7 @@
 # Passes when it is still running after a few seconds under a virtual display.
 set -u
 program=$1
-command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 77; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (tools/setup-debian.sh installs it)"; exit 1; }
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
