@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 if [ -z "${BRAUSEWIND_ON_DISPLAY:-}" ]; then
     bash tools/setup-debian.sh
+    # JACK's dummy driver paces the audio without a sound card, so the views have something to show.
+    command -v jackd >/dev/null || { sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends jackd2 >/dev/null; }
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build -j "$(nproc)" --target Brausewind_Standalone
     BRAUSEWIND_ON_DISPLAY=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
@@ -14,8 +17,15 @@ fi
 
 work=$(mktemp -d)
 pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+jack=
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$jack" ] && kill "$jack" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
+
+if command -v jackd >/dev/null; then
+    jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+    jack=$!
+    sleep 2
+fi
 
 HOME=$work build/Brausewind_artefacts/Release/Standalone/Brausewind >"$work/out.log" 2>&1 &
 pid=$!
