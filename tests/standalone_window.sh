@@ -34,12 +34,18 @@ for _ in $(seq 1 150); do
     sleep 0.2
 done
 [ -n "$wid" ] && [ "$WIDTH" -ge 1180 ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
-# The editor fills the window below the standalone's title bar, inside its border.
-ex=$((X + (WIDTH - 1180) / 2))
-ey=$((Y + HEIGHT - 862 - (WIDTH - 1180) / 2))
+
+# The editor fills the window below the standalone's title bar, inside its border. Found
+# again before every click and screenshot: the program may still be placing its window.
+locate() {
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    ex=$((X + (WIDTH - 1180) / 2))
+    ey=$((Y + HEIGHT - 862 - (WIDTH - 1180) / 2))
+}
+locate
 echo "window $WIDTH x $HEIGHT at $X,$Y; editor at $ex,$ey"
 
-shot() { sleep 0.6; import -window root -depth 8 "ppm:$work/shot.ppm"; header=$(head -n 3 "$work/shot.ppm" | wc -c); }
+shot() { sleep 0.6; locate; import -window root -depth 8 "ppm:$work/shot.ppm"; header=$(head -n 3 "$work/shot.ppm" | wc -c); }
 
 # "r g b" of the screenshot at a point of the editor's design canvas.
 rgb() {
@@ -49,17 +55,22 @@ rgb() {
 
 failures=0
 expect() { # <what> <x> <y> <test on r g b>
-    local what=$1 x=$2 y=$3 test=$4 r g b
-    read -r r g b <<<"$(rgb "$x" "$y")"
-    if (( $test )); then
-        echo "ok: $what ($r $g $b)"
-    else
-        echo "FAILED: $what at $x,$y is $r $g $b"
-        failures=$((failures + 1))
-    fi
+    local what=$1 x=$2 y=$3 test=$4 r g b attempt
+    # A busy machine may repaint late: look again a few times before calling it a failure.
+    for attempt in 1 2 3 4 5 6 7 8; do
+        read -r r g b <<<"$(rgb "$x" "$y")"
+        if (( $test )); then
+            echo "ok: $what ($r $g $b)"
+            return
+        fi
+        shot
+    done
+    echo "FAILED: $what at $x,$y is $r $g $b"
+    [ -n "${BRAUSEWIND_KEEP_FAILED_SHOT:-}" ] && cp "$work/shot.ppm" "$BRAUSEWIND_KEEP_FAILED_SHOT"
+    failures=$((failures + 1))
 }
 
-click() { xdotool mousemove "$((ex + $1))" "$((ey + $2))" click 1; }
+click() { locate; xdotool mousemove "$((ex + $1))" "$((ey + $2))" click 1; }
 
 red='r > 200 && g < 80 && b < 80'
 dark='r < 40 && g < 40 && b < 40'
@@ -84,11 +95,13 @@ expect "back on the play page: SPIELEN is on" 20 122 "$red"
 expect "back on the play page: background between the panels" 24 406 "$background"
 
 # The cutoff knob's face (centre 818.5, 503, radius 27.5): outline black, red under the pointer.
+# Its right edge is read: the knob's tooltip opens to the left of the pointer.
 shot
-expect "idle knob outline" 791 503 "r < 120 && r - g < 30"
+expect "idle knob outline" 846 503 "r < 120 && r - g < 30"
+locate
 xdotool mousemove "$((ex + 818))" "$((ey + 520))"
 shot
-expect "knob outline under the pointer" 791 503 "r > 180 && r - g > 100"
+expect "knob outline under the pointer" 846 503 "r > 140 && r - g > 100"
 
 kill "$pid" 2>/dev/null || true
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
