@@ -57,17 +57,13 @@ juce::String BrausewindEditor::pressedKeyText (int note)
 
     const auto t = processorRef.getCurrentTuning();
     const int step = t.stepForKey (note);
-    const double cents = t.centsForStep (step);
-    const double hz = t.rootFrequency * std::pow (2.0, cents / 1200.0);
-    const double m = 69.0 + 12.0 * std::log2 (std::max (hz, 0.000001) / 440.0);
-    const double nearest = std::round (m); // halves away from zero
-    const double deviation = (m - nearest) * 100.0;
+    const auto pitch = pitchOfStep (t, step);
 
     return utf8 ("Gedr\xc3\xbc" "ckt: Taste ") + noteName (note) + utf8 (" \xe2\x86\x92 Stufe ") + juce::String (step)
-           + infoSeparator + formatDecimalComma (cents, 1) + " ct"
-           + infoSeparator + formatFrequency (hz)
-           + infoSeparator + "Klavier: " + noteName ((int) nearest) + " "
-           + (deviation >= 0.0 ? "+" : "") + formatDecimalComma (deviation, 1) + " ct";
+           + infoSeparator + formatDecimalComma (pitch.cents, 1) + " ct"
+           + infoSeparator + formatFrequency (pitch.hz)
+           + infoSeparator + "Klavier: " + noteName (pitch.nearestNote) + " "
+           + (pitch.deviation >= 0.0 ? "+" : "") + formatDecimalComma (pitch.deviation, 1) + " ct";
 }
 
 void BrausewindEditor::refreshTuningInfo()

@@ -1,5 +1,6 @@
 #include "Formatters.h"
 
+#include <climits>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -39,6 +40,30 @@ juce::String noteName (int midiNote)
         return {};
 
     return juce::MidiMessage::getMidiNoteName (midiNote, true, true, 4);
+}
+
+StepPitch pitchOfStep (const Tuning& tuning, int step) noexcept
+{
+    StepPitch pitch;
+    pitch.cents = tuning.centsForStep (step);
+    pitch.hz = tuning.rootFrequency * std::pow (2.0, pitch.cents / 1200.0);
+
+    const double m = 69.0 + 12.0 * std::log2 (std::max (1.0e-6, pitch.hz) / 440.0);
+
+    // Absurd steps sound beyond every int and may reach infinity: no piano key
+    // is near, and the note number names none (an empty note name).
+    if (std::abs (m) < 2.0e9)
+    {
+        const double n = std::round (m); // halves away from zero
+        pitch.nearestNote = (int) n;
+        pitch.deviation = (m - n) * 100.0;
+    }
+    else
+    {
+        pitch.nearestNote = m > 0.0 ? INT_MAX : INT_MIN;
+    }
+
+    return pitch;
 }
 
 } // namespace brausewind

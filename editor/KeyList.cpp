@@ -145,7 +145,7 @@ std::vector<MappingPanel::Row::Text> MappingPanel::Row::texts() const
         return result;
     }
 
-    const auto pitch = owner.pitchOfStep (owner.displayStep (key));
+    const auto pitch = pitchOfStep (owner.tuning, owner.displayStep (key));
     const int rounded = juce::roundToInt (pitch.deviation);
     const juce::String sign = rounded > 0 ? juce::String ("+") : (rounded == 0 ? utf8 ("±") : juce::String());
 
@@ -154,7 +154,7 @@ std::vector<MappingPanel::Row::Text> MappingPanel::Row::texts() const
     result.push_back ({ formatDecimalComma (pitch.hz, 2), { 204.0f, 0.0f, 70.0f, h }, Palette::text, font,
                         juce::Justification::centredRight });
     result.push_back ({ noteName (pitch.nearestNote) + " " + sign + juce::String (rounded), { 282.0f, 0.0f, w - 284.0f, h },
-                        std::abs (pitch.deviation) > 12.0 ? Palette::red.brighter (0.3f) : Palette::grey, font,
+                        pitch.farFromPiano() ? Palette::red.brighter (0.3f) : Palette::grey, font,
                         juce::Justification::centredLeft });
     return result;
 }

@@ -220,7 +220,7 @@ juce::String MappingPanel::selectionInfoText (int key) const
         return text + "stumm";
 
     const int s = displayStep (key);
-    const auto pitch = pitchOfStep (s);
+    const auto pitch = pitchOfStep (tuning, s);
 
     text << "Stufe " << s << infoSeparator << formatDecimalComma (pitch.cents, 1) << " ct" << infoSeparator
          << formatDecimalComma (pitch.hz, 2) << " Hz" << infoSeparator << "klingt wie " << noteName (pitch.nearestNote) << " "
@@ -230,30 +230,6 @@ juce::String MappingPanel::selectionInfoText (int key) const
         text << utf8 ("   —   Lernen: jetzt die Stufe oben anklicken");
 
     return text;
-}
-
-MappingPanel::StepPitch MappingPanel::pitchOfStep (int step) const noexcept
-{
-    StepPitch pitch;
-    pitch.cents = tuning.centsForStep (step);
-    pitch.hz = tuning.rootFrequency * std::pow (2.0, pitch.cents / 1200.0);
-
-    const double m = 69.0 + 12.0 * std::log2 (std::max (1.0e-6, pitch.hz) / 440.0);
-
-    // Absurd steps sound beyond every int and may reach infinity: no piano key
-    // is near, and the note number names none (an empty note name).
-    if (std::abs (m) < 2.0e9)
-    {
-        const double n = std::round (m);
-        pitch.nearestNote = (int) n;
-        pitch.deviation = (m - n) * 100.0;
-    }
-    else
-    {
-        pitch.nearestNote = m > 0.0 ? INT_MAX : INT_MIN;
-    }
-
-    return pitch;
 }
 
 bool MappingPanel::isMapped (int key) const noexcept

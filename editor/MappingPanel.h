@@ -92,16 +92,6 @@ private:
     juce::Rectangle<float> stepRect (int step) const;
     int stepAt (juce::Point<float> position) const;
 
-    /** A step's pitch and the piano key nearest to it (deviation in cents). */
-    struct StepPitch
-    {
-        double cents = 0.0, hz = 0.0;
-        int nearestNote = 0;
-        double deviation = 0.0;
-    };
-
-    StepPitch pitchOfStep (int step) const noexcept;
-
     // Steps and entries meet in 64 bits and are clamped back, as the tuning does.
     static int clampToInt (std::int64_t value) noexcept
     {

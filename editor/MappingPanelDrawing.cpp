@@ -89,8 +89,8 @@ void MappingPanel::paint (juce::Graphics& g)
         const int s = firstStep + i;
         const juce::Rectangle<float> cell (stepRowArea.getX() + (float) i * cw + 1.0f, stepRowArea.getY(),
                                            juce::jmax (0.0f, cw - 2.0f), stepRowArea.getHeight());
-        const auto pitch = pitchOfStep (s);
-        const bool far = std::abs (pitch.deviation) > 12.0;
+        const auto pitch = pitchOfStep (tuning, s);
+        const bool far = pitch.farFromPiano();
 
         auto fill = Palette::cream;
         auto textColour = Palette::black;

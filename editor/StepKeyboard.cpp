@@ -194,16 +194,9 @@ void StepKeyboard::paint (juce::Graphics& g)
     for (size_t index = 0; index < keys.size(); ++index)
     {
         const auto& key = keys[index];
-        const double cents = tuning.centsForStep (key.step);
-        const double hz = tuning.rootFrequency * std::pow (2.0, cents / 1200.0);
-        const double midi = 69.0 + 12.0 * std::log2 (std::max (hz, 0.000001) / 440.0);
-        const bool finite = std::isfinite (midi);
-        const double nearest = finite ? std::round (midi) : 0.0;
-        const double deviation = finite ? (midi - nearest) * 100.0 : 0.0;
-
-        // A step meant to lie exactly 12 cents off must not turn red on a rounding error.
-        const bool far = ! finite || std::abs (deviation) > 12.0 + 1.0e-6;
-        const int pitchClass = (int) std::fmod (nearest, 12.0); // negative counts as white
+        const auto pitch = pitchOfStep (tuning, key.step);
+        const bool far = pitch.farFromPiano();
+        const int pitchClass = pitch.nearestNote % 12; // negative counts as white
         const bool nearBlack = ! far && (pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10);
 
         juce::Colour fill, text;
@@ -245,13 +238,13 @@ void StepKeyboard::paint (juce::Graphics& g)
             g.setFont (uiFont (10.0f, juce::Font::plain));
             g.setColour (text.withAlpha ((juce::uint8) 0xcc));
 
-            const int rounded = juce::roundToInt (deviation);
-            const juce::String deviationText = ! finite ? juce::String()
+            const int rounded = juce::roundToInt (pitch.deviation);
+            const juce::String deviationText = ! pitch.withinNoteNumbers() ? juce::String()
                                                : rounded > 0 ? "+" + juce::String (rounded)
                                                : rounded == 0 ? utf8 ("±0")
                                                               : juce::String (rounded);
 
-            for (const auto& line : { formatDecimalComma (cents, 1), formatDecimalComma (hz, 1), deviationText })
+            for (const auto& line : { formatDecimalComma (pitch.cents, 1), formatDecimalComma (pitch.hz, 1), deviationText })
             {
                 const auto lineArea = area.removeFromTop (std::min (area.getHeight(), 14.0f)).toNearestInt();
                 g.drawFittedText (line, lineArea, juce::Justification::centredTop, 1, 0.7f);

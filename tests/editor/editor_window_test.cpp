@@ -516,6 +516,11 @@ TEST_F (WindowBench, PressedKeyLineShowsTheLastNotePlayed)
         Access::tick (*editor);
         EXPECT_TRUE (Access::pressedKeyLabel (*editor).getText().endsWith (ending)) << Access::pressedKeyLabel (*editor).getText();
     }
+
+    // An absurd edited step sounds beyond every piano key: no key is named.
+    processor.editStep (7, 1.0e300);
+    Access::tick (*editor);
+    EXPECT_TRUE (Access::pressedKeyLabel (*editor).getText().endsWith ("Klavier:  +0,0 ct")) << Access::pressedKeyLabel (*editor).getText();
 }
 
 TEST_F (WindowBench, KnobsWithoutEffectAreDimmed)
