@@ -22,26 +22,8 @@ trap cleanup EXIT
 HOME=$work "$program" >"$work/out.log" 2>&1 &
 pid=$!
 
-# The window counts once it has grown to hold the editor.
-wid=
-WIDTH=0
-for _ in $(seq 1 150); do
-    wid=$(xdotool search --onlyvisible --name '^Brausewind$' 2>/dev/null | head -1 || true)
-    if [ -n "$wid" ]; then
-        eval "$(xdotool getwindowgeometry --shell "$wid")"
-        [ "$WIDTH" -ge 1180 ] && break
-    fi
-    sleep 0.2
-done
-[ -n "$wid" ] && [ "$WIDTH" -ge 1180 ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
-
-# The editor fills the window below the standalone's title bar, inside its border. Found
-# again before every click and screenshot: the program may still be placing its window.
-locate() {
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    ex=$((X + (WIDTH - 1180) / 2))
-    ey=$((Y + HEIGHT - 862 - (WIDTH - 1180) / 2))
-}
+source "$(dirname "$0")/../tools/standalone-window.sh"
+wait_for_window "$work/out.log"
 locate
 echo "window $WIDTH x $HEIGHT at $X,$Y; editor at $ex,$ey"
 

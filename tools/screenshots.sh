@@ -30,20 +30,9 @@ fi
 HOME=$work build/Brausewind_artefacts/Release/Standalone/Brausewind >"$work/out.log" 2>&1 &
 pid=$!
 
-# The window counts once it has grown to hold the editor.
-wid=
-WIDTH=0
-for _ in $(seq 1 150); do
-    wid=$(xdotool search --onlyvisible --name '^Brausewind$' 2>/dev/null | head -1 || true)
-    if [ -n "$wid" ]; then
-        eval "$(xdotool getwindowgeometry --shell "$wid")"
-        [ "$WIDTH" -ge 1180 ] && break
-    fi
-    sleep 0.2
-done
-[ -n "$wid" ] && [ "$WIDTH" -ge 1180 ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
-ex=$((X + (WIDTH - 1180) / 2))
-ey=$((Y + HEIGHT - 862 - (WIDTH - 1180) / 2))
+source tools/standalone-window.sh
+wait_for_window "$work/out.log"
+locate
 
 mkdir -p docs
 # A chord on the step keyboard's letters, so the views have something to show.
@@ -53,6 +42,7 @@ sleep 1.5
 import -window "$wid" docs/window-play.png
 xdotool keyup a keyup d keyup g
 
+locate
 xdotool mousemove "$((ex + 249))" "$((ey + 133))" click 1
 xdotool mousemove "$((ex + 700))" "$((ey + 20))"
 sleep 1
