@@ -78,3 +78,11 @@ target_link_libraries(Brausewind
         BrausewindBinaryData
     PUBLIC
         brausewind_tuning)
+
+# Tests, the benchmark and the fuzzers link the shared code as it is: its
+# headers (JUCE's as system headers) and its settings come along.
+function(brausewind_use_shared_code target)
+    target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:Brausewind,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Brausewind,COMPILE_DEFINITIONS>)
+    target_link_libraries(${target} PRIVATE Brausewind)
+endfunction()
