@@ -63,6 +63,14 @@ const bool registered = guibench::addCase (20, [] (const guibench::Settings& set
     const double unforced = guibench::microsecondsPerRun (settings, 2000, [&] { panel.refresh (false); });
     guibench::report ("mapping page: refresh, nothing changed (4096-step Scala)", unforced);
 
+    // Outside the "Mapping" layout the page shows the key map the layout makes.
+    processor.setParameterValue ("layout", 1.0f);
+    panel.refresh (false);
+    const double piano = guibench::microsecondsPerRun (settings, 200, [&] { panel.refresh (false); });
+    guibench::report ("mapping page: refresh, nothing changed, \"Klaviergriff\" layout (4096-step Scala)", piano);
+    processor.setParameterValue ("layout", 0.0f);
+    panel.refresh (false);
+
     juce::Image image (juce::Image::ARGB, 1128, 652, true);
     const double full = guibench::microsecondsPerRun (settings, 40, [&]
     {

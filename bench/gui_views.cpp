@@ -79,6 +79,20 @@ void viewsAndKeyboard (const guibench::Settings& settings)
         keyboard.refresh();
     });
 
+    // Piano fingering: every key asks the tuning for its nearest step.
+    processor.setParameterValue ("layout", 1.0f);
+    const double pianoRebuild = guibench::microsecondsPerRun (settings, 100, [&]
+    {
+        on = ! on;
+        if (on)
+            processor.keyboardState.noteOn (1, 72, 0.8f);
+        else
+            processor.keyboardState.noteOff (1, 72, 0.0f);
+        keyboard.refresh();
+    });
+    processor.setParameterValue ("layout", 0.0f);
+    keyboard.refresh();
+
     const double wheelPaint = paintMicroseconds (settings, wheel, 200);
     const double keyboardPaint = paintMicroseconds (settings, keyboard, 200);
     const double scopePaint = paintMicroseconds (settings, scope, 200);
@@ -89,6 +103,7 @@ void viewsAndKeyboard (const guibench::Settings& settings)
     guibench::report ("views: snapshot copy, getCurrentTuning (4096 steps)", snapshot);
     guibench::report ("views: StepKeyboard::refresh, nothing changed", refresh, note);
     guibench::report ("views: StepKeyboard::refresh, a note changed (rebuild, 49 keys)", rebuild);
+    guibench::report ("views: StepKeyboard::refresh, a note changed, \"Klaviergriff\" layout", pianoRebuild);
     guibench::report ("views: TuningWheel paint 238 x 206 (400 of 4096 steps)", wheelPaint);
     guibench::report ("views: StepKeyboard paint 1136 x 88 (49 keys)", keyboardPaint);
     guibench::report ("views: wheel + keyboard full paint", wheelPaint + keyboardPaint, "frame budget 16000 us");

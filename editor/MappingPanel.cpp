@@ -392,12 +392,7 @@ void MappingPanel::fillPianoFingering()
     fresh.layout = KeyLayout::pianoFingering;
     fresh.transposeSteps = 0;
 
-    Keymap map {};
-
-    for (int k = 0; k < 128; ++k)
-        map[(size_t) k] = fresh.stepForKey (k);
-
-    processor.setKeymap (map);
+    processor.setKeymap (fresh.stepsForAllKeys());
     stepScroll = 0;
     refresh (true);
 }

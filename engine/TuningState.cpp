@@ -222,10 +222,10 @@ Keymap BrausewindProcessor::getEffectiveKeymap()
     if (tuning.layout == KeyLayout::mapping)
         return tuning.keymap;
 
-    Keymap map {};
+    auto map = tuning.stepsForAllKeys();
 
-    for (int key = 0; key < numMidiKeys; ++key)
-        map[(size_t) key] = tuning.stepForKey (key) - tuning.transposeSteps;
+    for (auto& step : map)
+        step -= tuning.transposeSteps;
 
     return map;
 }
@@ -246,9 +246,7 @@ void BrausewindProcessor::resetKeymap (int kind)
         case 1:
             tuning.layout = KeyLayout::pianoFingering;
             tuning.transposeSteps = 0;
-
-            for (int key = 0; key < numMidiKeys; ++key)
-                map[(size_t) key] = tuning.stepForKey (key);
+            map = tuning.stepsForAllKeys();
             break;
 
         case 2:

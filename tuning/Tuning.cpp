@@ -164,13 +164,34 @@ int Tuning::stepForKey (int key) const noexcept
         return clampToInt ((std::int64_t) mapped + transposeSteps);
     }
 
+    forgetPianoTableIfStale();
+    return pianoStepForKey (key);
+}
+
+Keymap Tuning::stepsForAllKeys() const noexcept
+{
+    Keymap result {};
+    forgetPianoTableIfStale();
+
+    for (int key = 0; key < numMidiKeys; ++key)
+        result[(std::size_t) key] = layout == KeyLayout::pianoFingering ? pianoStepForKey (key) : stepForKey (key);
+
+    return result;
+}
+
+void Tuning::forgetPianoTableIfStale() const noexcept
+{
+    if (pianoPlacesKnown != 0 && ! pianoTableFits())
+        pianoPlacesKnown = 0;
+}
+
+int Tuning::pianoStepForKey (int key) const noexcept
+{
     // Piano fingering: twelve keys span one period, each takes the nearest step.
+    const std::int64_t b = (std::int64_t) key - rootNote;
     const auto n = (std::int64_t) steps.size();
     const auto octave = floorDiv (b, 12);
     const auto place = (std::size_t) (b - 12 * octave);
-
-    if (pianoPlacesKnown != 0 && ! pianoTableFits())
-        pianoPlacesKnown = 0;
 
     if ((pianoPlacesKnown & (1u << place)) == 0)
     {
@@ -203,12 +224,15 @@ int Tuning::keyForStep (int step) const noexcept
         return key >= 0 && key < numMidiKeys ? (int) key : -1;
     }
 
+    // One check of the piano table for the whole search, not one per key.
+    forgetPianoTableIfStale();
+
     for (int key = 0; key < numMidiKeys; ++key)
     {
         if (layout == KeyLayout::mapping && keymap[(std::size_t) key] == unmappedKey)
             continue;
 
-        if (stepForKey (key) == step)
+        if ((layout == KeyLayout::mapping ? stepForKey (key) : pianoStepForKey (key)) == step)
             return key;
     }
 

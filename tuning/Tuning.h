@@ -50,6 +50,9 @@ public:
     double centsForFractionalStep (double step) const noexcept;
     int stepForKey (int key) const noexcept;
 
+    /** stepForKey of every MIDI key, checking the piano table once for all of them. */
+    Keymap stepsForAllKeys() const noexcept;
+
     /** True when the key plays nothing: in the mapping layout, a muted key or one outside 0 to 127. */
     bool isMuted (int key) const noexcept
     {
@@ -73,6 +76,8 @@ public:
 
 private:
     bool pianoTableFits() const noexcept;
+    void forgetPianoTableIfStale() const noexcept;
+    int pianoStepForKey (int key) const noexcept;
 
     // Piano fingering's nearest step (0 to N) for each of the twelve places of
     // an octave. It depends only on steps and period, so it is found once per

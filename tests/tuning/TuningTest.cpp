@@ -340,7 +340,22 @@ TEST (Tuning, PianoFingeringFollowsEveryChangeOfTheSteps)
 
         EXPECT_EQ (t.stepForKey (c.key), c.before) << c.change;
         c.apply (t);
+
+        // Every way of asking sees the change first: all keys at once and the key of a
+        // step (each on a copy that still holds the stale table), then one key.
+        auto forAllKeys = t, forKeyOfStep = t;
+        const auto all = forAllKeys.stepsForAllKeys();
+        const int keyOfStep = forKeyOfStep.keyForStep (c.after);
         EXPECT_EQ (t.stepForKey (c.key), c.after) << c.change;
+
+        int lowestKey = -1;
+        for (int key = 0; key < 128; ++key)
+        {
+            EXPECT_EQ (all[(size_t) key], t.stepForKey (key)) << c.change << ", key " << key;
+            if (lowestKey < 0 && t.stepForKey (key) == c.after)
+                lowestKey = key;
+        }
+        EXPECT_EQ (keyOfStep, lowestKey) << c.change;
 
         // A copy answers like its original, and goes its own way after a change.
         auto copy = t;
