@@ -23,8 +23,7 @@ void BrausewindEditor::resized()
 
     content.sections.clear();
 
-    const auto header = addSection ({}, 14, 12, 404, 98);
-    juce::ignoreUnused (header);
+    addSection ({}, 14, 12, 404, 98); // behind the badge and logo
     const auto menus = addSection ({}, 428, 12, 738, 98);
     const auto mapping = addSection ("MIDI-MAPPING", 14, 158, 1152, 692, 1);
     const auto wheel = addSection ("STIMMUNGSRAD", 14, 160, 250, 240);
