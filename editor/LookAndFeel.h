@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace brausewind
 {
 
@@ -26,8 +28,10 @@ juce::Font uiFont (float height, int styleFlags);
 
 /** A hexagonal grid of filled dots anchored at the area's top-left corner.
     Dots up to one spacing outside the area are painted whole: clip first for a clean edge.
-    Leaves `colour` set on g. */
-void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float spacing, float radius);
+    When `keep` is given, only the dots whose centres it accepts are painted; the others
+    leave their pixels untouched. Leaves `colour` set on g. */
+void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float spacing, float radius,
+                    const std::function<bool (juce::Point<float>)>& keep = nullptr);
 
 class PolkaLookAndFeel : public juce::LookAndFeel_V4
 {
