@@ -107,6 +107,7 @@ private:
     // Polling
     void refreshTuningInfo();
     void updateControlStates();
+    void refreshPresetBox();
     juce::String pressedKeyText (int note);
 
     // Scala files: the dialogs, and the work done with the file they return.
@@ -146,6 +147,7 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::String lastInfoText;
     int lastPresetIndex = -1;
+    bool lastPresetEdited = false; // the sound has left the program last applied
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrausewindEditor)
 };

@@ -63,6 +63,8 @@ public:
 
     /** Sets a parameter from a plain value (snapped to its range) and tells the host. */
     void setParameterValue (const juce::String& parameterId, float plainValue);
+    /** True while every parameter holds what applying that program would set (message thread). */
+    bool soundIsProgram (int index) const;
 
     // Read and written by the editor.
     juce::AudioProcessorValueTreeState apvts;

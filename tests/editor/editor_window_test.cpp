@@ -440,6 +440,61 @@ TEST_F (WindowBench, ChoosingAPresetAppliesItFromTheDefaultsUp)
     EXPECT_FLOAT_EQ (plainValue (processor, ids::stretch), 37.0f);
 }
 
+TEST_F (WindowBench, ChangedSoundMarksThePresetAndChoosingItAppliesItAgain)
+{
+    auto& box = Access::presetBox (*editor);
+    const auto grundklang = text (getFactoryPresets()[0].name);
+    Access::tick (*editor);
+    ASSERT_EQ (box.getSelectedItemIndex(), 0);
+
+    setAsHost (processor, ids::cutoff, 1200.0f);
+
+    for (int i = 0; i < 5; ++i)
+        Access::tick (*editor);
+
+    EXPECT_EQ (box.getText(), grundklang + " *");
+    EXPECT_EQ (box.getSelectedItemIndex(), -1);
+    EXPECT_FLOAT_EQ (plainValue (processor, ids::cutoff), 1200.0f) << "a tick applies no preset";
+
+    box.setSelectedItemIndex (0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plainValue (processor, ids::cutoff), 6000.0f);
+    Access::tick (*editor);
+    EXPECT_EQ (box.getText(), grundklang);
+    EXPECT_EQ (box.getSelectedItemIndex(), 0);
+
+    // Turning the setting back to the preset's value takes the mark away again.
+    setAsHost (processor, ids::cutoff, 1200.0f);
+    Access::tick (*editor);
+    setAsHost (processor, ids::cutoff, 6000.0f);
+    Access::tick (*editor);
+    EXPECT_EQ (box.getSelectedItemIndex(), 0);
+
+    // Every preset, just applied, shows unmarked.
+    for (int i = 0; i < (int) getFactoryPresets().size(); ++i)
+    {
+        processor.setCurrentProgram (i);
+        Access::tick (*editor);
+        EXPECT_EQ (box.getSelectedItemIndex(), i);
+        EXPECT_EQ (box.getText(), text (getFactoryPresets()[(size_t) i].name));
+    }
+}
+
+TEST_F (EditorBench, RestoredChangedSoundShowsTheMarkAndOpeningAppliesNothing)
+{
+    setAsHost (processor, ids::resonance, 0.5f);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    BrausewindProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    ScopedEditor editor (restored);
+    EditorTestAccess::tick (*editor);
+
+    auto& box = EditorTestAccess::presetBox (*editor);
+    EXPECT_EQ (box.getText(), text (getFactoryPresets()[0].name) + " *");
+    EXPECT_FLOAT_EQ (plainValue (restored, ids::resonance), 0.5f);
+}
+
 TEST_F (WindowBench, TuningBoxAndSystemParameterFollowEachOtherWithoutEchoes)
 {
     auto& box = Access::tuningBox (*editor);
