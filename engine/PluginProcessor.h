@@ -77,6 +77,9 @@ public:
     std::atomic<int> lastHostNote { -1 };
     std::atomic<int> hostNoteCount { 0 };
     EditorPage editorPage = 0;
+    // The folder of the Scala file last loaded or saved in this session; both
+    // dialogs open there (message thread).
+    juce::File lastScalaFolder;
 
 private:
     friend struct ProcessorTestAccess;
