@@ -237,10 +237,17 @@ public:
     float getValueForText (const juce::String& text) const override
     {
         const auto value = readTypedValue (text, reading);
-        return convertTo0to1 (value.has_value() ? (float) *value : get());
+        return convertTo0to1 (value.has_value() ? (float) limitToRange (*value) : get());
     }
 
 private:
+    // Before narrowing: a typed number may lie far beyond what float or int hold.
+    double limitToRange (double value) const
+    {
+        const auto& range = getNormalisableRange();
+        return juce::jlimit ((double) range.start, (double) range.end, value);
+    }
+
     const TextReading& reading;
 };
 
@@ -258,10 +265,17 @@ public:
     float getValueForText (const juce::String& text) const override
     {
         const auto value = readTypedValue (text, reading);
-        return convertTo0to1 ((float) (value.has_value() ? juce::roundToInt (*value) : get()));
+        return convertTo0to1 ((float) (value.has_value() ? juce::roundToInt (limitToRange (*value)) : get()));
     }
 
 private:
+    // Before narrowing: a typed number may lie far beyond what float or int hold.
+    double limitToRange (double value) const
+    {
+        const auto& range = getNormalisableRange();
+        return juce::jlimit ((double) range.start, (double) range.end, value);
+    }
+
     const TextReading& reading;
 };
 

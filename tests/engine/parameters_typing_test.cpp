@@ -105,6 +105,8 @@ TEST (ParameterTyping, TypedFormsMeanWhatTheySay)
         { ids::bend, "1200 ct", 1200.0f },
         // Out of range clamps, as the knob would.
         { ids::resonance, "150 %", 1.0f },
+        { ids::divisions, "99999999999999", 96.0f },
+        { ids::gain, "-1000000000000000000000000000000000000000000000000", -24.0f },
         // Choices by name, in any letter case.
         { ids::wave1, "puls", 4.0f },
         { ids::layout, "Mapping", 2.0f },
