@@ -165,7 +165,9 @@ std::int64_t MappingPanel::changeKey() const
     key += product32 (7919, n);
 
     // Every step, not only the middle one: another scale with the same size,
-    // period and middle step must show too.
+    // period and middle step must show too, and so must a new name (the title).
+    key += 7 * (U) processor.getTuningName().hashCode64();
+
     for (const double step : tuning.steps)
     {
         U bits;

@@ -662,6 +662,9 @@ TEST_F (MappingBench, UnforcedRefreshRedrawsOnlyWhenSomethingChanged)
         [&] { processor.setKeymapEntry (100, 4); },
         [&] { setAsHost (processor, ids::a4, 432.0f); },
         [&] { Access::learnButton (p()).setToggleState (true, juce::dontSendNotification); },
+        // 12 equal steps but for step 1, then the same steps under another name.
+        [&] { processor.loadScala (scalaText ({ 150, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200 }), "a"); },
+        [&] { processor.loadScala (scalaText ({ 150, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200 }), "b"); },
     };
 
     for (size_t i = 0; i < std::size (changes); ++i)
