@@ -1,5 +1,6 @@
 #include "StepKeyboard.h"
 
+#include "../engine/ParameterIds.h"
 #include "Formatters.h"
 #include "LookAndFeel.h"
 
@@ -16,7 +17,7 @@ namespace
     constexpr int playChannel = 1;
     constexpr int maxKeys = 49;
     constexpr int maxShift = 48;
-    constexpr int offsetLimit = 400;
+    constexpr int minOffsetLimit = 400;
     constexpr float buttonWidth = 26.0f;
     constexpr float compactWidth = 30.0f;
 
@@ -68,6 +69,7 @@ StepKeyboard::StepKeyboard (BrausewindProcessor& p)
                       "die Stufe (in Hz oder Cent). Tastatur: A W S E D F T G Z H U J K O L P"));
 
     rebuildKeys();
+    returnToRootOnNewScale (tuning);
 }
 
 StepKeyboard::~StepKeyboard()
@@ -161,7 +163,9 @@ std::int64_t StepKeyboard::changeKey (const Tuning& t) const
 
 void StepKeyboard::refresh()
 {
-    const auto key = changeKey (processor.getCurrentTuning());
+    const auto t = processor.getCurrentTuning();
+    returnToRootOnNewScale (t);
+    const auto key = changeKey (t);
 
     if (key == lastChangeKey)
         return;
@@ -171,10 +175,34 @@ void StepKeyboard::refresh()
     repaint();
 }
 
+void StepKeyboard::returnToRootOnNewScale (const Tuning& t)
+{
+    const int system = juce::roundToInt (processor.apvts.getRawParameterValue (ids::system)->load());
+    const int n = t.numSteps();
+
+    // Another scale leaves the old offset on keys that may play nothing. A
+    // step edit (which switches to the edited scale) keeps the player's place.
+    if (n != shownNumSteps || (system != shownSystem && system != customSystem))
+        periodOffset = 0;
+
+    shownNumSteps = n;
+    shownSystem = system;
+}
+
+int StepKeyboard::offsetLimit() const
+{
+    // Every step of a large scale, and at least the range of MIDI keys.
+    return std::max (minOffsetLimit, tuning.numSteps());
+}
+
 void StepKeyboard::shiftPeriod (int direction)
 {
     const int step = std::min (tuning.numSteps(), maxShift);
-    periodOffset = juce::jlimit (-offsetLimit, offsetLimit, periodOffset + direction * step);
+    // Whole moves from the root, so that stepping back from the limit brings
+    // the root to the left edge again.
+    const int moves = direction > 0 ? floorDiv (periodOffset, step) + 1 : -floorDiv (-periodOffset, step) - 1;
+    const int limit = offsetLimit();
+    periodOffset = (int) juce::jlimit<std::int64_t> (-limit, limit, (std::int64_t) moves * step);
     rebuildKeys();
     repaint();
 }
@@ -218,9 +246,24 @@ void StepKeyboard::paint (juce::Graphics& g)
         g.fillRoundedRectangle (key.x, key.y, key.w, key.h, 5.0f);
 
         const bool root = key.step - n * floorDiv (key.step, n) == 0;
-        g.setColour (root ? Palette::red : juce::Colour (0x50000000));
-        g.drawRoundedRectangle (key.x + 0.5f, key.y + 0.5f, std::max (key.w - 1.0f, 0.0f), std::max (key.h - 1.0f, 0.0f),
-                                5.0f, root ? 2.5f : 1.0f);
+        const juce::Rectangle<float> outline (key.x + 0.5f, key.y + 0.5f, std::max (key.w - 1.0f, 0.0f), std::max (key.h - 1.0f, 0.0f));
+
+        if (key.midiNote < 0)
+        {
+            // Faint alone leaves a black key black on the dark panel; a dashed
+            // outline in its text colour marks every key that plays nothing.
+            juce::Path shape, dashes;
+            shape.addRoundedRectangle (outline, 5.0f);
+            const float pattern[] = { 4.0f, 3.0f };
+            juce::PathStrokeType (root ? 2.5f : 1.5f).createDashedStroke (dashes, shape, pattern, 2);
+            g.setColour (root ? Palette::red : text.withAlpha ((juce::uint8) 0xb3));
+            g.fillPath (dashes);
+        }
+        else
+        {
+            g.setColour (root ? Palette::red : juce::Colour (0x50000000));
+            g.drawRoundedRectangle (outline, 5.0f, root ? 2.5f : 1.0f);
+        }
 
         g.setColour (text.withAlpha ((juce::uint8) 0xe6));
         g.fillEllipse (key.x + key.w / 2.0f - 3.5f, key.y + key.h - 12.0f - 3.5f, 7.0f, 7.0f);
@@ -230,7 +273,7 @@ void StepKeyboard::paint (juce::Graphics& g)
 
         g.setColour (text);
         g.setFont (uiFont (compact ? 10.0f : 13.0f, juce::Font::bold));
-        g.drawText (juce::String (key.step), area.withHeight (numberHeight), juce::Justification::centredTop, true);
+        drawWholeText (g, juce::String (key.step), area.withHeight (numberHeight), juce::Justification::centredTop, 0.7f);
 
         if (! compact)
         {
@@ -247,19 +290,30 @@ void StepKeyboard::paint (juce::Graphics& g)
             for (const auto& line : { formatDecimalComma (pitch.cents, 1), formatDecimalComma (pitch.hz, 1), deviationText })
             {
                 const auto lineArea = area.removeFromTop (std::min (area.getHeight(), 14.0f)).toNearestInt();
-                g.drawFittedText (line, lineArea, juce::Justification::centredTop, 1, 0.7f);
+                drawWholeText (g, line, lineArea.toFloat(), juce::Justification::centredTop, 0.7f);
             }
         }
 
         if (index < (size_t) numLetters)
         {
-            g.setColour (text.withAlpha ((juce::uint8) 0x8c));
+            // The letters play only while the keyboard has the focus.
+            g.setColour (text.withAlpha ((juce::uint8) (showsFocus ? 0x8c : 0x40)));
             g.setFont (uiFont (9.5f, juce::Font::bold));
             g.drawText (juce::String::charToString ((juce::juce_wchar) juce::CharacterFunctions::toUpperCase (
                             (juce::juce_wchar) playingLetters[index])),
                         juce::Rectangle<float> (key.x + 3.0f, key.y + key.h - 18.0f, std::max (key.w * 0.5f - 8.0f, 0.0f), 12.0f),
                         juce::Justification::topLeft, true);
         }
+    }
+}
+
+void StepKeyboard::paintOverChildren (juce::Graphics& g)
+{
+    // The letters play only now, so the whole strip says so.
+    if (showsFocus)
+    {
+        g.setColour (Palette::red);
+        g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), 6.0f, 2.0f);
     }
 }
 
@@ -388,9 +442,17 @@ bool StepKeyboard::keyStateChanged (bool)
     return changed;
 }
 
+void StepKeyboard::focusGained (FocusChangeType)
+{
+    showsFocus = true;
+    repaint();
+}
+
 void StepKeyboard::focusLost (FocusChangeType)
 {
     stopLetterNotes();
+    showsFocus = false;
+    repaint();
 }
 
 //==============================================================================

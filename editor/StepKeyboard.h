@@ -54,8 +54,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
+    void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
     void resized() override;
 
@@ -99,6 +101,8 @@ private:
     void playKey (int index, float velocity);
     void stopMouseNote();
     void shiftPeriod (int direction);
+    void returnToRootOnNewScale (const Tuning&);
+    int offsetLimit() const;
     void stopLetterNotes();
     /** Note-off, unless the mouse or another letter still holds that note. */
     void endNote (int midiNote);
@@ -113,6 +117,8 @@ private:
     juce::TextButton downButton, upButton;
     juce::Rectangle<float> keyArea;
     std::int64_t lastChangeKey = 0;
+    int shownNumSteps = -1, shownSystem = -1; // the scale periodOffset belongs to
+    bool showsFocus = false;                   // the letters play
     // The platform's key-state query; a test puts its own in place.
     bool (*isKeyDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
 
