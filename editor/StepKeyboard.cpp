@@ -456,6 +456,79 @@ void StepKeyboard::focusLost (FocusChangeType)
 }
 
 //==============================================================================
+StepEditForm::StepEditForm (const juce::String& currentText)
+    : juce::Component ("Wert"), okButton ("OK"), cancelButton ("Abbrechen")
+{
+    // JUCE's alert window puts its buttons first in the focus order, so the
+    // typing went to "OK"; here the field comes first and the buttons after.
+    value.setText (currentText, false);
+    value.setSelectAllWhenFocused (true);
+    value.setExplicitFocusOrder (1);
+    value.onReturnKey = [this] { finish (1); };
+    value.onEscapeKey = [this] { finish (0); };
+    addAndMakeVisible (value);
+
+    for (auto* button : { &okButton, &cancelButton })
+    {
+        button->setExplicitFocusOrder (2);
+        button->setMouseClickGrabsKeyboardFocus (false);
+        addAndMakeVisible (button);
+    }
+
+    okButton.onClick = [this] { finish (1); };
+    cancelButton.onClick = [this] { finish (0); };
+    setSize (280, 66);
+}
+
+void StepEditForm::finish (int result)
+{
+    // A second Return queued before the window closed finishes nothing.
+    if (finished || onFinish == nullptr)
+        return;
+
+    finished = true;
+    onFinish (result);
+}
+
+void StepEditForm::resized()
+{
+    auto area = getLocalBounds();
+    value.setBounds (area.removeFromTop (22));
+
+    auto buttons = area.removeFromBottom (28);
+    const int w = 100, gap = 16;
+    const int x = buttons.getCentreX() - w - gap / 2;
+    okButton.setBounds (x, buttons.getY(), w, buttons.getHeight());
+    cancelButton.setBounds (x + w + gap, buttons.getY(), w, buttons.getHeight());
+}
+
+void StepEditForm::parentHierarchyChanged()
+{
+    // Styled like the text fields of the alert window it sits in.
+    value.setColour (juce::TextEditor::outlineColourId, findColour (juce::ComboBox::outlineColourId));
+    value.applyFontToAllText (getLookAndFeel().getAlertWindowMessageFont());
+}
+
+namespace
+{
+    // The alert window's title, message and icon around the form it owns.
+    struct StepEditWindow final : juce::AlertWindow
+    {
+        StepEditWindow (const juce::String& title, const juce::String& message, juce::Component* associated,
+                        const juce::String& currentText)
+            : juce::AlertWindow (title, message, juce::MessageBoxIconType::QuestionIcon, associated),
+              form (currentText)
+        {
+            addCustomComponent (&form);
+        }
+
+        ~StepEditWindow() override { removeCustomComponent (0); }
+
+        StepEditForm form;
+    };
+} // namespace
+
+//==============================================================================
 std::optional<StepKeyboard::StepEdit> StepKeyboard::stepEditFor (int step) const
 {
     const int n = tuning.numSteps();
@@ -473,7 +546,8 @@ std::optional<StepKeyboard::StepEdit> StepKeyboard::stepEditFor (int step) const
     edit.stretchFactor = (tuning.period + tuning.stretchCents) / tuning.period;
     edit.rootFrequency = tuning.rootFrequency;
     edit.period = tuning.period;
-    edit.currentText = formatDecimalComma (tuning.centsForStep (step), 3);
+    edit.currentCents = tuning.centsForStep (step);
+    edit.currentText = formatDecimalComma (edit.currentCents, 3);
     return edit;
 }
 
@@ -490,26 +564,30 @@ void StepKeyboard::editStep (int step)
         return;
     }
 
-    auto* window = new juce::AlertWindow (
+    auto* window = new StepEditWindow (
         utf8 ("Stufe ") + juce::String (step) + utf8 (" ändern"),
         utf8 ("Neuer Wert in Cent über dem Grundton oder in Hertz (z. B. „701,96“ oder „392 Hz“).\n"
               "Die Stimmung wird dabei zu „Eigene (bearbeitet)“."),
-        juce::MessageBoxIconType::QuestionIcon, this);
+        this, edit->currentText);
 
-    window->addTextEditor ("value", edit->currentText, "Wert");
-    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Abbrechen", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // The modal manager deletes the window once it is dismissed; the dialog
+    // may outlive the keyboard (the editor closed meanwhile).
+    connectStepEditForm (window->form, *edit, [window] (int result) { window->exitModalState (result); });
+    window->enterModalState (true, nullptr, true);
+}
 
-    // The dialog may outlive the keyboard (the editor closed meanwhile); the
-    // modal manager runs this before it deletes the window.
+void StepKeyboard::connectStepEditForm (StepEditForm& form, const StepEdit& edit, std::function<void (int)> close)
+{
     juce::Component::SafePointer<StepKeyboard> keyboard (this);
-    juce::Component::SafePointer<juce::AlertWindow> dialog (window);
 
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([keyboard, dialog, context = *edit] (int result)
+    form.onFinish = [keyboard, &form, edit, close] (int result)
     {
-        if (keyboard != nullptr && dialog != nullptr)
-            keyboard->applyStepEdit (result, dialog->getTextEditorContents ("value"), context);
-    }), true);
+        const auto text = form.valueField().getText();
+        close (result);
+
+        if (keyboard != nullptr)
+            keyboard->applyStepEdit (result, text, edit);
+    };
 }
 
 void StepKeyboard::applyStepEdit (int result, const juce::String& input, const StepEdit& edit)
@@ -534,6 +612,10 @@ void StepKeyboard::applyStepEdit (int result, const juce::String& input, const S
         const int c = text.indexOfIgnoreCase ("c");
         cents = (c >= 0 ? text.substring (0, c) : text).trim().getDoubleValue();
     }
+
+    // Confirming the value shown is no edit: the tuning stays what it is.
+    if (std::abs (cents - edit.currentCents) < 0.0005)
+        return;
 
     // The user sees stretched pitches; the scale holds unstretched ones.
     cents /= edit.stretchFactor;

@@ -69,6 +69,8 @@ struct EditorTestAccess
     static juce::String loadChosenFile (E& e, const juce::File& f) { return e.loadChosenFile (f); }
     static juce::String saveChosenFile (E& e, const juce::File& f) { return e.saveChosenFile (f); }
     static juce::File proposedScalaFile (E& e) { return e.proposedScalaFile(); }
+    static juce::File scalaStartFolder (E& e) { return e.scalaStartFolder(); }
+    static auto& askBeforeReplacing (E& e) { return e.askBeforeReplacing; }
     static void loadChosenFileIfOpen (juce::Component::SafePointer<E> e, const juce::File& f) { E::loadChosenFileIfOpen (e, f); }
     static void saveChosenFileIfOpen (juce::Component::SafePointer<E> e, const juce::File& f) { E::saveChosenFileIfOpen (e, f); }
 

@@ -36,6 +36,16 @@ struct StepKeyboardTestAccess
     static bool opensEditorFor (StepKeyboard& k, int step) { return k.stepEditFor (step).has_value(); }
     static juce::String editorText (StepKeyboard& k, int step) { return k.stepEditFor (step)->currentText; }
 
+    /** The dialog's form for `step`, wired as the dialog wires it; `closed` receives the result it closes with. */
+    static std::unique_ptr<StepEditForm> openForm (StepKeyboard& k, int step, int& closed)
+    {
+        const auto context = k.stepEditFor (step);
+        auto form = std::make_unique<StepEditForm> (context->currentText);
+        k.connectStepEditForm (*form, *context, [&closed] (int result) { closed = result; });
+        form->setBounds (0, 0, 280, 66);
+        return form;
+    }
+
     /** The dialog for `step` closed with `result` and `text` in its "value" editor. */
     static void edit (StepKeyboard& k, int step, const juce::String& text, int result = 1)
     {
@@ -515,7 +525,7 @@ TEST_F (KeyboardBench, StepEditsTakeCentsOrHertzAndShowAtOnce)
         { -5, "-498,04", 7, 701.96 },      // a period down
         { 12, "1190", period, 1190.0 },    // the root's repeat sets the period
         { 24, "2402", period, 1201.0 },    // two periods up
-        { 7, "700 ct", 7, 700.0 },
+        { 7, "700,5 ct", 7, 700.5 },
         { 3, "  250 Cent ", 3, 250.0 },
         { 7, "7,5", 7, 7.5 },
         { 7, "abc", 7, 0.0 },             // no number reads as 0
@@ -572,6 +582,64 @@ TEST_F (KeyboardBench, BadOrCancelledInputLeavesTheTuningAlone)
     keyboard.refresh();
     Access::edit (keyboard, 3, "50");
     EXPECT_EQ (plainValue (processor, ids::system), 0.0f);
+}
+
+namespace
+{
+// What JUCE does with a key: the focused component first, then its parents.
+void typeKey (juce::Component& focused, const juce::KeyPress& key)
+{
+    for (auto* c = &focused; c != nullptr; c = c->getParentComponent())
+        if (c->keyPressed (key))
+            return;
+}
+
+void typeText (juce::Component& focused, const char* text)
+{
+    for (auto* c = text; *c != 0; ++c)
+        typeKey (focused, juce::KeyPress (*c, 0, (juce::juce_wchar) *c));
+}
+} // namespace
+
+TEST_F (KeyboardBench, StepDialogTakesTypingInItsValueField)
+{
+    const struct
+    {
+        const char* typed; // nullptr: confirm the value shown
+        int key;
+        int closedWith;
+        float system;
+        double step7;
+    } cases[] = {
+        { "701,5", juce::KeyPress::returnKey, 1, 24.0f, 701.5 },
+        { "701,5", juce::KeyPress::escapeKey, 0, 0.0f, 700.0 },
+        { nullptr, juce::KeyPress::returnKey, 1, 0.0f, 700.0 }, // unchanged: no edited tuning
+    };
+
+    for (const auto& c : cases)
+    {
+        equalSteps (processor, 12);
+        keyboard.refresh();
+        int closed = -1;
+        auto form = Access::openForm (keyboard, 7, closed);
+        auto& field = form->valueField();
+
+        // Taking the focus, the dialog gives it to the value field, whose text is then selected.
+        juce::KeyboardFocusTraverser traverser;
+        ASSERT_EQ (traverser.getDefaultComponent (form.get()), &field);
+        field.focusGained (juce::Component::focusChangedDirectly);
+        EXPECT_EQ (field.getHighlightedText(), "700,000");
+
+        if (c.typed != nullptr)
+            typeText (field, c.typed);
+
+        typeKey (field, juce::KeyPress (c.key));
+        pumpMessages();
+
+        EXPECT_EQ (closed, c.closedWith) << c.typed;
+        EXPECT_EQ (plainValue (processor, ids::system), c.system) << c.typed;
+        EXPECT_NEAR (processor.getCurrentTuning().steps[7], c.step7, 1e-9) << c.typed;
+    }
 }
 
 TEST_F (KeyboardBench, EditorOpensForEveryStepButTheRootAndItsRepeatsBelow)
