@@ -13,6 +13,7 @@ namespace brausewind
 namespace
 {
     constexpr int maxWheelSteps = 400;
+    constexpr int maxWheelTicks = 720;
     constexpr int scopePoints = 1024;
     constexpr int allChannels = 0xffff;
 
@@ -51,11 +52,18 @@ void TuningWheel::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x26ffffff));
     g.drawEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius, 1.0f);
 
-    for (int u = 0; 100.0 * u < shown - 0.01; ++u)
+    // A huge period (a Scala file may give one) would ask for billions of
+    // ticks: past the ones the circle can show apart, every k-th is drawn.
+    const double ticks = std::ceil ((shown - 0.01) / 100.0);
+    const std::int64_t tickEvery = ticks > (double) maxWheelTicks
+                                       ? (std::int64_t) std::ceil (ticks / (double) maxWheelTicks)
+                                       : 1;
+
+    for (std::int64_t u = 0; 100.0 * (double) u < shown - 0.01; u += tickEvery)
     {
         const bool octave = u % 12 == 0;
         g.setColour (juce::Colour (octave ? 0x90ffffff : 0x40ffffff));
-        g.drawLine (juce::Line<float> (pointAt (100.0 * u, radius - 6.0f), pointAt (100.0 * u, radius + 6.0f)),
+        g.drawLine (juce::Line<float> (pointAt (100.0 * (double) u, radius - 6.0f), pointAt (100.0 * (double) u, radius + 6.0f)),
                     octave ? 2.0f : 1.0f);
     }
 

@@ -148,6 +148,21 @@ TEST_F (WheelBench, AFineScaleIsDrawnAsEveryKthStepOverTheWholePeriod)
     EXPECT_TRUE (centreReads (render(), "4096", "Stufen", "1200,0 ct"));
 }
 
+TEST_F (WheelBench, AHugePeriodStillDrawsTicksAllRoundAndReturns)
+{
+    // Drawn tick by tick, a period of 10^12 cents took ten billion ticks: the window hung.
+    ASSERT_TRUE (processor.loadScala ("Riesig\n2\n5.0\n1000000000000.0\n", "riesig").isEmpty());
+    const auto image = render();
+
+    for (const double from : { 0.1, 0.45, 0.8 })
+    {
+        float brightest = 0.0f;
+        for (double f = from; f < from + 0.05; f += 0.0005)
+            brightest = std::max (brightest, at (image, f, radius + 4.0f, 1.0).getBrightness());
+        EXPECT_GT (brightest, panel.getBrightness() + 0.05f) << "no tick near " << from << " of the circle";
+    }
+}
+
 TEST_F (WheelBench, TheCentreNumbersAreDrawnWhole)
 {
     for (const int divisions : { 7, 96 })
