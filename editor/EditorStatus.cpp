@@ -2,6 +2,7 @@
 
 #include "../engine/ParameterIds.h"
 #include "Formatters.h"
+#include "WineRepaints.h"
 
 #include <cmath>
 
@@ -48,6 +49,7 @@ void BrausewindEditor::timerCallback()
     }
 
     pressedKeyLabel.setText (pressedKeyText (processorRef.lastNote.load()), juce::dontSendNotification);
+    flushRepaintsUnderWine (*this);
 }
 
 juce::String BrausewindEditor::pressedKeyText (int note)
