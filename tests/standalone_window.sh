@@ -17,7 +17,8 @@ fi
 
 work=$(mktemp -d)
 pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+# The program may have ended already: a failed kill must not fail the test.
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
 HOME=$work ${BRAUSEWIND_RUNNER:-} "$program" >"$work/out.log" 2>&1 &

@@ -182,3 +182,47 @@ TEST (CNumber, RoundsLikeStrtodOverManyValues)
         EXPECT_EQ (readCDouble (hex).value, original) << hex;
     }
 }
+
+#if defined(__GLIBC__)
+// Texts put together from the pieces strtod and strtol care about, checked against
+// them: the table above cannot think of every mix.
+TEST (CNumber, MatchesTheCLibraryOnComposedTexts)
+{
+    const char* const pieces[] = { "0", "1", "9", "0x", "0X", "x", ".", "e", "E", "p", "+", "-", " ", "\t", "\v",
+                                   "inf", "INF", "inity", "nan", "(", "_a1", ")", "a", "F", "00000000000000000000",
+                                   "99999999999999999999", "e400", "e-400", "p9999", "p-9999", "4.9e-324", "\n" };
+    constexpr std::size_t numPieces = sizeof (pieces) / sizeof (pieces[0]);
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    int mismatches = 0;
+
+    for (int i = 0; i < 200000 && mismatches < 10; ++i)
+    {
+        std::string text;
+
+        for (int j = 0, count = 1 + (int) (state % 6); j < count; ++j)
+        {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            text += pieces[(state >> 33) % numPieces];
+        }
+
+        char* end = nullptr;
+        const double expected = std::strtod (text.c_str(), &end);
+        const auto read = readCDouble (text);
+
+        if (! sameDouble (read.value, expected) || read.length != (std::size_t) (end - text.c_str()))
+        {
+            ++mismatches;
+            ADD_FAILURE() << '"' << text << "\": strtod gives " << expected << ", read " << read.value;
+        }
+
+        const long long expectedInteger = std::strtoll (text.c_str(), &end, 10);
+        const auto integer = readCInteger (text);
+
+        if (integer.value != expectedInteger || integer.length != (std::size_t) (end - text.c_str()))
+        {
+            ++mismatches;
+            ADD_FAILURE() << '"' << text << "\": strtoll gives " << expectedInteger << ", read " << integer.value;
+        }
+    }
+}
+#endif
