@@ -9,11 +9,36 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace brausewind
 {
+
+/** The body of the step-edit dialog: the value field, which takes the keyboard
+    focus with its text selected, and the buttons. Return and "OK" finish with
+    1, Escape and "Abbrechen" with 0. */
+class StepEditForm : public juce::Component
+{
+public:
+    explicit StepEditForm (const juce::String& currentText);
+
+    juce::TextEditor& valueField() { return value; }
+    void resized() override;
+    void parentHierarchyChanged() override;
+
+    std::function<void (int result)> onFinish;
+
+private:
+    void finish (int result);
+
+    juce::TextEditor value;
+    juce::TextButton okButton, cancelButton;
+    bool finished = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepEditForm)
+};
 
 class StepKeyboard : public juce::Component, public juce::SettableTooltipClient
 {
@@ -29,8 +54,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
+    void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
     void resized() override;
 
@@ -58,19 +85,24 @@ private:
         double stretchFactor = 1.0;
         double rootFrequency = 0.0;
         double period = 1200.0;
-        juce::String currentText; // the step's sounding cents, shown in the editor
+        double currentCents = 0.0; // the step's sounding cents
+        juce::String currentText;  // the same, shown in the value field
     };
 
     void editStep (int step);
     /** Empty for the root and its repeats below it, which cannot be edited. */
     std::optional<StepEdit> stepEditFor (int step) const;
     void applyStepEdit (int result, const juce::String& text, const StepEdit&);
+    /** Makes the form finish the edit: `close` ends the dialog, then the value is applied. */
+    void connectStepEditForm (StepEditForm&, const StepEdit&, std::function<void (int result)> close);
 
     void rebuildKeys();
     int keyAt (juce::Point<float>) const;
     void playKey (int index, float velocity);
     void stopMouseNote();
     void shiftPeriod (int direction);
+    void returnToRootOnNewScale (const Tuning&);
+    int offsetLimit() const;
     void stopLetterNotes();
     /** Note-off, unless the mouse or another letter still holds that note. */
     void endNote (int midiNote);
@@ -85,6 +117,8 @@ private:
     juce::TextButton downButton, upButton;
     juce::Rectangle<float> keyArea;
     std::int64_t lastChangeKey = 0;
+    int shownNumSteps = -1, shownSystem = -1; // the scale periodOffset belongs to
+    bool showsFocus = false;                   // the letters play
     // The platform's key-state query; a test puts its own in place.
     bool (*isKeyDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
 
