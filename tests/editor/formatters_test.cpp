@@ -125,7 +125,13 @@ TEST (Formatters, CapitalsKeepTheirUmlautsInEveryLocale)
 
     const std::string previous = std::setlocale (LC_ALL, nullptr);
 
-    for (const auto* locale : { "C", "de_DE.UTF-8" })
+   #if defined(_WIN32)
+    const char* const german = "German"; // the name Windows' C runtime knows
+   #else
+    const char* const german = "de_DE.UTF-8";
+   #endif
+
+    for (const auto* locale : { "C", german })
     {
         if (std::setlocale (LC_ALL, locale) == nullptr)
         {
