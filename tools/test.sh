@@ -22,3 +22,6 @@ if [ -f tools/fuzz-smoke.sh ]; then
 fi
 
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The Windows deliverables, cross-built and tested under Wine.
+bash tools/test-windows.sh
