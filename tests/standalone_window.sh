@@ -90,7 +90,9 @@ expect "knob outline under the pointer" 846 503 "r > 140 && r - g > 100"
 # A letter held on the step keyboard lights its key and marks its step on the wheel at the next
 # tick; let go, both are plain again. "D" plays step 4: 400 cents, a cream key, 120° round the wheel.
 click 99 830 # focus for the letters (the click itself plays step 0 while pressed)
-xdotool mousemove 0 0 keydown d
+# The pointer rests on the window (Wine sends keys to the window under it), where no tooltip opens.
+locate
+xdotool mousemove "$((ex + 700))" "$((ey + 153))" keydown d
 shot
 expect "held letter: its key is lit" 446 805 "r > 240 && g > 180 && g < 230 && b < 120"
 expect "held letter: its step is marked on the wheel" 216 335 "$red"
