@@ -108,9 +108,8 @@ void BrausewindEditor::resized()
 //==============================================================================
 void BrausewindEditor::Content::paint (juce::Graphics& g)
 {
-    // Drawn once per size and page, then copied pixel for pixel: the cache has
-    // the device's resolution, so the copy is a plain blit of what painting
-    // directly would have produced.
+    // Kept at the device's resolution and copied pixel for pixel: the copy is
+    // a plain blit of what painting directly would have produced.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int width = juce::roundToInt ((float) getWidth() * scale);
     const int height = juce::roundToInt ((float) getHeight() * scale);
@@ -118,14 +117,25 @@ void BrausewindEditor::Content::paint (juce::Graphics& g)
     if (width <= 0 || height <= 0)
         return;
 
-    if (cache.getWidth() != width || cache.getHeight() != height || cachedPage != page || cachedSections != sections)
+    const Canvas now { width, height, page, sections };
+
+    if (! (now == cached))
     {
+        // The first paint at a new size or page draws straight into the window:
+        // while the window's corner is dragged every paint is a first one, and
+        // keeping its canvas would cost a copy that the next size throws away.
+        if (! (now == drawnDirectly))
+        {
+            drawnDirectly = now;
+            paintBackground (g);
+            return;
+        }
+
         cache = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
         juce::Graphics cacheGraphics (cache);
         cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
         paintBackground (cacheGraphics);
-        cachedPage = page;
-        cachedSections = sections;
+        cached = now;
     }
 
     g.drawImageTransformed (cache, juce::AffineTransform::scale ((float) getWidth() / (float) width,
@@ -137,10 +147,28 @@ void BrausewindEditor::Content::paintBackground (juce::Graphics& g) const
     const auto w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> whole (0.0f, 0.0f, w, h);
 
+    constexpr float spacing = 30.0f, radius = 7.0f;
+
+    // How far a point lies inside the band, measured from its slanted edge.
+    const juce::Point<float> edgeTop (0.72f * w, 0.0f);
+    const juce::Point<float> normal (h, 0.44f * w);
+    const float normalLength = normal.getDistanceFromOrigin();
+    const auto intoBand = [=] (juce::Point<float> p) { return (p - edgeTop).getDotProduct (normal) / normalLength; };
+
+    // A dot this far inside the band is covered whole by the band's opaque black,
+    // and one this far outside is clipped away whole: neither is drawn. The
+    // margin holds the dot's anti-aliased rim and three device pixels more.
+    const float devicePixel = 1.0f / juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
+    const float margin = radius + 3.0f * devicePixel;
+    const auto coveredByBand = [=] (juce::Point<float> p)
+    {
+        return intoBand (p) >= margin && p.x + margin <= w && p.y >= margin && p.y + margin <= h;
+    };
+
     // Cream with black dots, crossed by a black band whose cream dots sit
     // exactly where the background's do: the background in negative.
     g.fillAll (Palette::cream);
-    fillPolkaDots (g, whole, Palette::black, 30.0f, 7.0f);
+    fillPolkaDots (g, whole, Palette::black, spacing, radius, [&] (juce::Point<float> p) { return ! coveredByBand (p); });
 
     {
         const juce::Graphics::ScopedSaveState saved (g);
@@ -154,7 +182,7 @@ void BrausewindEditor::Content::paintBackground (juce::Graphics& g) const
         g.reduceClipRegion (band.getBounds().getSmallestIntegerContainer());
         g.reduceClipRegion (band);
         g.fillAll (Palette::black);
-        fillPolkaDots (g, whole, Palette::cream, 30.0f, 7.0f);
+        fillPolkaDots (g, whole, Palette::cream, spacing, radius, [&] (juce::Point<float> p) { return intoBand (p) > -margin; });
     }
 
     for (const auto& s : sections)

@@ -32,11 +32,15 @@ void BrausewindEditor::timerCallback()
     else
         mappingPanel.refresh (false);
 
-    // Hidden views draw nothing, so asking costs little on the mapping page.
-    tuningWheel.repaint();
-    scope.repaint();
-    ampEnvelopeView.repaint();
-    filterEnvelopeView.repaint();
+    // Each view repaints only when its picture would change; hidden on the
+    // mapping page, they are not asked (showing them again repaints them).
+    if (content.page == 0)
+    {
+        tuningWheel.refresh();
+        scope.refresh();
+        ampEnvelopeView.refresh();
+        filterEnvelopeView.refresh();
+    }
 
     refreshPresetBox();
 

@@ -98,7 +98,8 @@ void drawWholeText (juce::Graphics& g, const juce::String& text, juce::Rectangle
     g.setFont (font);
 }
 
-void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float spacing, float radius)
+void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float spacing, float radius,
+                    const std::function<bool (juce::Point<float>)>& keep)
 {
     g.setColour (colour);
 
@@ -137,7 +138,7 @@ void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
             if (! (x < area.getRight() + spacing))
                 break;
 
-            if (x >= visible.getX() && x <= visible.getRight())
+            if (x >= visible.getX() && x <= visible.getRight() && (keep == nullptr || keep ({ x, y })))
                 dots.addEllipse (x - radius, y - radius, 2.0f * radius, 2.0f * radius);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <optional>
 
 namespace brausewind
@@ -40,8 +41,10 @@ void drawWholeText (juce::Graphics& g, const juce::String& text, juce::Rectangle
 
 /** A hexagonal grid of filled dots anchored at the area's top-left corner.
     Dots up to one spacing outside the area are painted whole: clip first for a clean edge.
-    Leaves `colour` set on g. */
-void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float spacing, float radius);
+    When `keep` is given, only the dots whose centres it accepts are painted; the others
+    leave their pixels untouched. Leaves `colour` set on g. */
+void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float spacing, float radius,
+                    const std::function<bool (juce::Point<float>)>& keep = nullptr);
 
 class PolkaLookAndFeel : public juce::LookAndFeel_V4
 {

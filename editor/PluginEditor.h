@@ -68,11 +68,22 @@ public:
 
         void paintBackground (juce::Graphics&) const;
 
-        // What paintBackground drew last, at the device's resolution: the views
-        // repaint 30 times a second, and each repaint needs the canvas behind them.
+        // What paintBackground draws depends on these alone.
+        struct Canvas
+        {
+            int width = 0, height = 0, page = -1;
+            std::vector<Section> sections;
+
+            bool operator== (const Canvas& o) const
+            {
+                return width == o.width && height == o.height && page == o.page && sections == o.sections;
+            }
+        };
+
+        // What paintBackground drew last, at the device's resolution: every
+        // repaint of a view needs the canvas behind it.
         juce::Image cache;
-        int cachedPage = -1;
-        std::vector<Section> cachedSections;
+        Canvas cached, drawnDirectly;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Content)
     };

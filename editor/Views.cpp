@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace brausewind
 {
@@ -14,12 +15,42 @@ namespace
 {
     constexpr int maxWheelSteps = 400;
     constexpr int maxWheelTicks = 720;
-    constexpr int scopePoints = 1024;
     constexpr int allChannels = 0xffff;
 
     bool isHeld (juce::MidiKeyboardState& state, int key)
     {
         return state.isNoteOnForChannels (allChannels, key);
+    }
+
+    // (h ^ v) × odd prime is a bijection in h and in v, so any single changed
+    // input changes the result.
+    std::uint64_t mix (std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
+
+    std::uint64_t bitsOf (double d)
+    {
+        std::uint64_t u;
+        std::memcpy (&u, &d, sizeof u);
+        return u;
+    }
+
+    /** Where a held key's mark sits on the wheel: its step's place within the period, in cents. */
+    double wheelCentsOfKey (const Tuning& t, int key, double shown)
+    {
+        const int n = t.numSteps();
+        const int s = t.stepForKey (key);
+        const int k = juce::jlimit (0, n - 1, ((s % n) + n) % n);
+        double c = std::fmod (t.steps[(size_t) k], shown);
+
+        if (c < 0.0)
+            c += shown;
+
+        return c;
+    }
+
+    double wheelRange (double period)
+    {
+        // A short period is shown within an octave, so its repeats fill the circle.
+        return period >= 600.0 ? period : 1200.0;
     }
 } // namespace
 
@@ -40,8 +71,8 @@ void TuningWheel::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     const float cx = w / 2.0f, cy = h / 2.0f;
     const float radius = std::min (w, h) / 2.0f - 14.0f;
-    // A short period is shown within an octave, so its repeats fill the circle.
-    const double shown = period >= 600.0 ? period : 1200.0;
+    const double shown = wheelRange (period);
+    drawnKey = changeKey (t);
 
     const auto pointAt = [&] (double cents, float r)
     {
@@ -128,14 +159,7 @@ void TuningWheel::paint (juce::Graphics& g)
         if (! isHeld (processor.keyboardState, key) || t.isMuted (key))
             continue;
 
-        const int s = t.stepForKey (key);
-        const int k = juce::jlimit (0, n - 1, ((s % n) + n) % n);
-        double c = std::fmod (t.steps[(size_t) k], shown);
-
-        if (c < 0.0)
-            c += shown;
-
-        const auto p = pointAt (c, radius);
+        const auto p = pointAt (wheelCentsOfKey (t, key, shown), radius);
         g.setColour (Palette::red.withAlpha (0.35f));
         g.fillEllipse (p.x - 13.0f, p.y - 13.0f, 26.0f, 26.0f);
         g.setColour (Palette::red);
@@ -159,6 +183,44 @@ void TuningWheel::paint (juce::Graphics& g)
     drawWholeText (g, formatDecimalComma (period, 1) + " ct", box (cy + 17.0f, 14.0f), juce::Justification::centred, 0.7f);
 }
 
+std::uint64_t TuningWheel::changeKey (const Tuning& t) const
+{
+    // Every step goes in, not only those drawn, so a change anywhere in the
+    // scale counts; four lanes keep a 4096-step scale cheap.
+    std::uint64_t lanes[4] = { 0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0x7f4a7c159e3779b9ull };
+    const size_t n = t.steps.size();
+    size_t i = 0;
+
+    for (; i + 4 <= n; i += 4)
+        for (size_t lane = 0; lane < 4; ++lane)
+            lanes[lane] = mix (lanes[lane], bitsOf (t.steps[i + lane]));
+
+    for (; i < n; ++i)
+        lanes[0] = mix (lanes[0], bitsOf (t.steps[i]));
+
+    std::uint64_t key = lanes[0];
+
+    for (size_t lane = 1; lane < 4; ++lane)
+        key = mix (key, lanes[lane]);
+
+    key = mix (mix (mix (key, (std::uint64_t) n), bitsOf (t.period)), (std::uint64_t) getWidth() << 32 | (std::uint32_t) getHeight());
+
+    // The held keys as their marks show them: a key moved to another step counts.
+    const double shown = wheelRange (t.period);
+
+    for (int k = 0; k < 128; ++k)
+        if (isHeld (processor.keyboardState, k) && ! t.isMuted (k))
+            key = mix (mix (key, (std::uint64_t) k + 1), bitsOf (wheelCentsOfKey (t, k, shown)));
+
+    return key;
+}
+
+void TuningWheel::refresh()
+{
+    if (changeKey (processor.getCurrentTuning()) != drawnKey)
+        repaint();
+}
+
 //==============================================================================
 Scope::Scope (BrausewindProcessor& p) : processor (p)
 {
@@ -166,6 +228,61 @@ Scope::Scope (BrausewindProcessor& p) : processor (p)
 }
 
 Scope::~Scope() = default;
+
+bool Scope::Trace::operator== (const Trace& o) const noexcept
+{
+    return bright == o.bright && width == o.width && height == o.height && values == o.values;
+}
+
+void Scope::readTrace (Trace& trace) const
+{
+    // The audio thread keeps writing while we read: a trace may mix two blocks.
+    const auto sample = [this] (int index)
+    {
+        const float v = processor.scopeBuffer[(size_t) (index & (scopeBufferSize - 1))].load (std::memory_order_relaxed);
+        return std::isnan (v) ? 0.0f : v;
+    };
+
+    const int wp = processor.scopeWritePosition.load();
+    int back = tracePoints + 1;
+
+    for (int b = tracePoints + 1; b <= scopeBufferSize - 3; ++b)
+    {
+        if (sample (wp - b - 1) < 0.0f && sample (wp - b) >= 0.0f)
+        {
+            back = b;
+            break;
+        }
+    }
+
+    float peak = 0.0f;
+
+    for (int j = 0; j < tracePoints; ++j)
+    {
+        const float v = sample (wp - back + j);
+        trace.values[(size_t) j] = juce::jlimit (-1.0f, 1.0f, v);
+        peak = std::max (peak, std::abs (v));
+    }
+
+    trace.bright = peak > 0.0001f;
+    trace.width = getWidth();
+    trace.height = getHeight();
+}
+
+void Scope::refresh()
+{
+    // No new samples, no new trace; silence after silence gives the same flat one.
+    const int wp = processor.scopeWritePosition.load();
+
+    if (wp == lastWritePosition)
+        return;
+
+    lastWritePosition = wp;
+    readTrace (latest);
+
+    if (! (latest == drawn))
+        repaint();
+}
 
 void Scope::paint (juce::Graphics& g)
 {
@@ -179,34 +296,12 @@ void Scope::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> ((float) i * w / 8.0f, 0.0f, 1.0f, h));
     g.fillRect (juce::Rectangle<float> (0.0f, h / 2.0f, w, 1.0f));
 
-    // The audio thread keeps writing while we read: a trace may mix two blocks.
-    const auto sample = [this] (int index)
-    {
-        const float v = processor.scopeBuffer[(size_t) (index & (scopeBufferSize - 1))].load (std::memory_order_relaxed);
-        return std::isnan (v) ? 0.0f : v;
-    };
-
-    const int wp = processor.scopeWritePosition.load();
-    int back = scopePoints + 1;
-
-    for (int b = scopePoints + 1; b <= scopeBufferSize - 3; ++b)
-    {
-        if (sample (wp - b - 1) < 0.0f && sample (wp - b) >= 0.0f)
-        {
-            back = b;
-            break;
-        }
-    }
-
+    readTrace (drawn);
     juce::Path trace;
-    float peak = 0.0f;
 
-    for (int j = 0; j < scopePoints; ++j)
+    for (int j = 0; j < tracePoints; ++j)
     {
-        const float v = sample (wp - back + j);
-        const juce::Point<float> p ((float) j * w / (float) (scopePoints - 1),
-                                    h / 2.0f - h * juce::jlimit (-1.0f, 1.0f, v) * 0.45f);
-        peak = std::max (peak, std::abs (v));
+        const juce::Point<float> p ((float) j * w / (float) (tracePoints - 1), h / 2.0f - h * drawn.values[(size_t) j] * 0.45f);
 
         if (j == 0)
             trace.startNewSubPath (p);
@@ -216,7 +311,7 @@ void Scope::paint (juce::Graphics& g)
 
     g.setColour (Palette::red.withAlpha (0.35f));
     g.strokePath (trace, juce::PathStrokeType (4.0f));
-    g.setColour (peak > 0.0001f ? Palette::cream : juce::Colour (0x40ffffff));
+    g.setColour (drawn.bright ? Palette::cream : juce::Colour (0x40ffffff));
     g.strokePath (trace, juce::PathStrokeType (1.6f));
 }
 
@@ -229,7 +324,7 @@ EnvelopeView::EnvelopeView (BrausewindProcessor& p, juce::StringArray ids)
 
 EnvelopeView::~EnvelopeView() = default;
 
-void EnvelopeView::paint (juce::Graphics& g)
+std::array<float, 6> EnvelopeView::inputs() const
 {
     const auto value = [this] (int index)
     {
@@ -238,10 +333,23 @@ void EnvelopeView::paint (juce::Graphics& g)
         return std::isfinite (v) ? v : 0.0f;
     };
 
-    const float attack = std::sqrt (std::max (value (0), 0.0f));
-    const float decay = std::sqrt (std::max (value (1), 0.0f));
-    const float sustain = value (2);
-    const float release = std::sqrt (std::max (value (3), 0.0f));
+    return { value (0), value (1), value (2), value (3), (float) getWidth(), (float) getHeight() };
+}
+
+void EnvelopeView::refresh()
+{
+    if (inputs() != drawnInputs)
+        repaint();
+}
+
+void EnvelopeView::paint (juce::Graphics& g)
+{
+    drawnInputs = inputs();
+
+    const float attack = std::sqrt (std::max (drawnInputs[0], 0.0f));
+    const float decay = std::sqrt (std::max (drawnInputs[1], 0.0f));
+    const float sustain = drawnInputs[2];
+    const float release = std::sqrt (std::max (drawnInputs[3], 0.0f));
 
     const float w = (float) getWidth(), h = (float) getHeight();
     const float bottom = std::max (h - 2.0f, 0.0f) + 1.0f;

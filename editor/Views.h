@@ -1,12 +1,16 @@
 #pragma once
 
 // Display-only views of the play page: the tuning wheel, the oscilloscope and
-// the envelope shapes. Each reads the processor afresh in paint and keeps no
-// state; clicks pass through to what lies behind.
+// the envelope shapes. Each reads the processor afresh in paint; clicks pass
+// through to what lies behind. Each remembers what it drew last, so the
+// editor's tick repaints it only when the picture would change.
 
 #include "../engine/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
 
 namespace brausewind
 {
@@ -20,8 +24,14 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Repaints when the tuning, the held keys or the size differ from the last paint. */
+    void refresh();
+
 private:
+    std::uint64_t changeKey (const Tuning&) const;
+
     BrausewindProcessor& processor;
+    std::uint64_t drawnKey = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuningWheel)
 };
@@ -35,8 +45,27 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Repaints when new samples give a trace other than the one drawn last. */
+    void refresh();
+
+    static constexpr int tracePoints = 1024;
+
 private:
+    /** The samples of the trace, clamped to ±1, and whether it is bright (not silence). */
+    struct Trace
+    {
+        std::array<float, tracePoints> values {};
+        bool bright = false;
+        int width = -1, height = -1;
+
+        bool operator== (const Trace&) const noexcept;
+    };
+
+    void readTrace (Trace&) const;
+
     BrausewindProcessor& processor;
+    Trace drawn, latest;
+    int lastWritePosition = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Scope)
 };
@@ -50,9 +79,16 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Repaints when a parameter or the size differs from the last paint. */
+    void refresh();
+
 private:
+    /** The four values as paint uses them, then the width and height. */
+    std::array<float, 6> inputs() const;
+
     BrausewindProcessor& processor;
     juce::StringArray parameterIds;
+    std::array<float, 6> drawnInputs {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvelopeView)
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real standalone program on a virtual display, driven like a user: its
 # window is found, "MIDI-MAPPING" and "SPIELEN" are clicked, the pointer rests
-# on a knob, and screenshots show what changed.
+# on a knob, a letter is held on the step keyboard, and screenshots show what changed.
 #   standalone_window.sh <standalone program>        (starts its own virtual display)
 # BRAUSEWIND_RUNNER names a program to start it with (wine for the Windows build).
 set -euo pipefail
@@ -87,6 +87,20 @@ xdotool mousemove "$((ex + 818))" "$((ey + 520))"
 shot
 expect "knob outline under the pointer" 846 503 "r > 140 && r - g > 100"
 
+# A letter held on the step keyboard lights its key and marks its step on the wheel at the next
+# tick; let go, both are plain again. "D" plays step 4: 400 cents, a cream key, 120° round the wheel.
+click 99 830 # focus for the letters (the click itself plays step 0 while pressed)
+# The pointer rests on the window (Wine sends keys to the window under it), where no tooltip opens.
+locate
+xdotool mousemove "$((ex + 700))" "$((ey + 153))" keydown d
+shot
+expect "held letter: its key is lit" 446 805 "r > 240 && g > 180 && g < 230 && b < 120"
+expect "held letter: its step is marked on the wheel" 216 335 "$red"
+xdotool keyup d
+shot
+expect "let go: the key is plain again" 446 805 "r > 220 && g > 220 && b > 200"
+expect "let go: the wheel shows the plain step dot" 216 335 "r > 220 && g > 220 && b > 200"
+
 kill "$pid" 2>/dev/null || true
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "the window switches pages and answers the pointer"
+echo "the window switches pages and answers the pointer and the letters"

@@ -897,7 +897,8 @@ TEST_F (PaintBench, KeptCanvasIsPixelForPixelWhatPaintingDrawsDirectly)
                 g.addTransform (juce::AffineTransform::scale (s));
                 Access::paintBackground (content, g);
             }
-            for (int round = 0; round < 2; ++round) // the first paint fills the cache, the second only copies it
+            // The first paint at a size draws directly, the second keeps the canvas, the third only copies it.
+            for (int round = 0; round < 3; ++round)
             {
                 juce::Graphics g (kept);
                 g.addTransform (juce::AffineTransform::scale (s));

@@ -1,0 +1,286 @@
+// What the editor's tick repaints: each view only when what it shows has
+// changed, and only where it lies; a window at rest repaints nothing. Also
+// that the canvas, drawn with the dots that cannot show left out, is pixel
+// for pixel the plain drawing at every window size.
+
+#include "view_testing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace edtest;
+
+namespace
+{
+using Access = EditorTestAccess;
+
+/** Sits in a component's place for its cached image: JUCE tells it of every
+    repaint the component asks for, and it paints the component as usual. */
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    explicit RepaintRecorder (juce::Component& c) : component (c) {}
+
+    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+    bool invalidateAll() override { areas.push_back (component.getLocalBounds()); return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
+    void releaseResources() override {}
+
+    juce::Component& component;
+    std::vector<juce::Rectangle<int>> areas;
+};
+
+struct RepaintBench : EditorBench
+{
+    ScopedEditor editor { processor };
+    std::map<std::string, RepaintRecorder*> recorders;
+
+    static constexpr const char* views[] = { "tuningWheel", "scope", "ampEnvelopeView", "filterEnvelopeView", "stepKeyboard", "mappingPanel" };
+
+    RepaintBench()
+    {
+        for (auto& [name, component] : Access::namedControls (*editor))
+            for (auto* view : views)
+                if (juce::String (name) == view)
+                    recorders[name] = record (*component);
+
+        recorders["content"] = record (Access::content (*editor));
+    }
+
+    static RepaintRecorder* record (juce::Component& c)
+    {
+        auto* recorder = new RepaintRecorder (c);
+        c.setCachedComponentImage (recorder); // the component owns it from here
+        return recorder;
+    }
+
+    juce::Component& component (const std::string& name) { return recorders.at (name)->component; }
+
+    /** What the window shows now is drawn, and nothing is left to repaint. */
+    void drawWindow()
+    {
+        snapshot (*editor);
+        forget();
+    }
+
+    void forget()
+    {
+        for (auto& entry : recorders)
+            entry.second->areas.clear();
+    }
+
+    /** The views that asked for a repaint during `ticks` ticks, by name. */
+    std::vector<std::string> repaintedOver (int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+            Access::tick (*editor);
+
+        std::vector<std::string> names;
+        for (auto* view : views)
+            if (! recorders.at (view)->areas.empty())
+                names.push_back (view);
+
+        return names;
+    }
+
+    /** A sine of 64 samples a cycle in the whole ring, written up to `position`;
+        every cycle holds the very same values. */
+    void writeSine (int position, float amplitude)
+    {
+        for (int i = 0; i < scopeBufferSize; ++i)
+            processor.scopeBuffer[(size_t) i].store (amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * (i % 64) / 64.0));
+
+        processor.scopeWritePosition.store (position & (scopeBufferSize - 1));
+    }
+};
+
+using Names = std::vector<std::string>;
+} // namespace
+
+TEST_F (RepaintBench, AWindowAtRestRepaintsNothingOverTenTicksOnEitherPage)
+{
+    for (const bool chord : { false, true })
+    {
+        for (const int page : { 0, 1 })
+        {
+            editor->setPage (page);
+
+            for (const int note : { 60, 64, 67 })
+                if (chord)
+                    processor.keyboardState.noteOn (1, note, 0.8f);
+
+            // The first tick takes in the page and the chord; once drawn, all is still.
+            Access::tick (*editor);
+            drawWindow();
+
+            EXPECT_EQ (repaintedOver (10), Names {}) << "page " << page << (chord ? ", chord held" : "");
+            EXPECT_TRUE (recorders.at ("content")->areas.empty()) << "page " << page << (chord ? ", chord held" : "");
+        }
+    }
+}
+
+TEST_F (RepaintBench, EachViewRepaintsWhenWhatItShowsChangesAndOnceDrawnIsStillAgain)
+{
+    const struct
+    {
+        const char* what;
+        int page;
+        std::function<void (BrausewindProcessor&)> change;
+        Names repainted;
+    } cases[] = {
+        { "a tuning change", 0, [] (BrausewindProcessor& p) { equalSteps (p, 19); }, { "tuningWheel", "stepKeyboard" } },
+        { "the root moved", 0, [] (BrausewindProcessor& p) { setAsHost (p, ids::root, 62.0f); }, { "tuningWheel", "stepKeyboard" } },
+        { "a key pressed", 0, [] (BrausewindProcessor& p) { p.keyboardState.noteOn (1, 62, 0.8f); }, { "tuningWheel", "stepKeyboard" } },
+        { "the held key moved by a transposition", 0, [] (BrausewindProcessor& p) { setAsHost (p, ids::transpose, 2.0f); }, { "tuningWheel", "stepKeyboard" } },
+        { "the key released", 0, [] (BrausewindProcessor& p) { p.keyboardState.noteOff (1, 62, 0.0f); }, { "tuningWheel", "stepKeyboard" } },
+        { "attack moved", 0, [] (BrausewindProcessor& p) { setAsHost (p, ids::attack, 1.5f); }, { "ampEnvelopeView" } },
+        { "sustain moved", 0, [] (BrausewindProcessor& p) { setAsHost (p, ids::sustain, 0.2f); }, { "ampEnvelopeView" } },
+        { "filter release moved", 0, [] (BrausewindProcessor& p) { setAsHost (p, ids::frelease, 3.0f); }, { "filterEnvelopeView" } },
+        { "a parameter no view shows", 0, [] (BrausewindProcessor& p) { setAsHost (p, ids::cutoff, 500.0f); }, {} },
+        { "a tuning change on the mapping page", 1, [] (BrausewindProcessor& p) { equalSteps (p, 22); }, { "mappingPanel" } },
+        { "a key pressed on the mapping page", 1, [] (BrausewindProcessor& p) { p.keyboardState.noteOn (1, 65, 0.8f); }, { "mappingPanel" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        editor->setPage (c.page);
+        Access::tick (*editor);
+        drawWindow();
+
+        c.change (processor);
+        EXPECT_EQ (repaintedOver (1), c.repainted) << c.what;
+
+        drawWindow();
+        EXPECT_EQ (repaintedOver (10), Names {}) << c.what << ", once drawn";
+    }
+}
+
+TEST_F (RepaintBench, TheWindowRepaintsOnlyTheViewsThatChangeAndOnlyWhereTheyLie)
+{
+    Access::tick (*editor);
+    drawWindow();
+
+    // The areas of the canvas asked to repaint, in any order.
+    const auto sorted = [] (std::vector<juce::Rectangle<int>> areas)
+    {
+        std::sort (areas.begin(), areas.end(), [] (auto a, auto b) { return a.getY() != b.getY() ? a.getY() < b.getY() : a.getX() < b.getX(); });
+        return areas;
+    };
+    const auto repaintedAreas = [&] { return sorted (recorders.at ("content")->areas); };
+    const auto areasOf = [&] (std::initializer_list<juce::Component*> components)
+    {
+        std::vector<juce::Rectangle<int>> areas;
+        for (auto* c : components)
+            areas.push_back (c->getBounds());
+        return sorted (areas);
+    };
+
+    // A held key: the wheel and the step keyboard, nothing between them.
+    processor.keyboardState.noteOn (1, 64, 0.8f);
+    Access::tick (*editor);
+    EXPECT_EQ (repaintedAreas(), areasOf ({ &component ("tuningWheel"), &component ("stepKeyboard") }));
+
+    // New samples under the held key: the scope alone, not its panel around it.
+    drawWindow();
+    writeSine (1000, 0.5f);
+    Access::tick (*editor);
+    EXPECT_EQ (repaintedAreas(), areasOf ({ &component ("scope") }));
+}
+
+TEST_F (RepaintBench, ScopeRepaintsForANewTraceNotForNewSamplesThatDrawTheSameOne)
+{
+    const struct
+    {
+        const char* what;
+        int position;
+        float amplitude;
+        bool repainted;
+    } steps[] = {
+        { "the first samples of a tone", 1000, 0.5f, true },
+        { "no new samples", 1000, 0.5f, false },
+        { "a whole number of cycles later", 1000 + 64 * 5, 0.5f, false },
+        { "the tone louder", 1000 + 64 * 9, 0.8f, true },
+        { "silence after the tone", 2000, 0.0f, true },
+        { "more silence", 2512, 0.0f, false },
+        { "silence again, further on", 3900, 0.0f, false },
+        { "a quiet tone out of silence", 100, 0.00005f, true },
+    };
+
+    Access::tick (*editor);
+    drawWindow();
+
+    for (const auto& s : steps)
+    {
+        writeSine (s.position, s.amplitude);
+        EXPECT_EQ (repaintedOver (1), s.repainted ? Names { "scope" } : Names {}) << s.what;
+        drawWindow();
+    }
+}
+
+TEST_F (RepaintBench, HiddenViewsAreNotAskedOnTheMappingPage)
+{
+    editor->setPage (1);
+    Access::tick (*editor);
+    drawWindow();
+
+    // What would repaint every view of the play page changes; none of them is shown.
+    equalSteps (processor, 17);
+    setAsHost (processor, ids::decay, 2.0f);
+    setAsHost (processor, ids::fdecay, 2.0f);
+    writeSine (700, 0.5f);
+    EXPECT_EQ (repaintedOver (3), Names { "mappingPanel" });
+
+    // Back on the play page they draw what changed meanwhile and are still again;
+    // the step keyboard takes in the new tuning on its first tick there.
+    editor->setPage (0);
+    drawWindow();
+    EXPECT_EQ (repaintedOver (1), Names { "stepKeyboard" });
+    drawWindow();
+    EXPECT_EQ (repaintedOver (3), Names {});
+}
+
+//==============================================================================
+TEST_F (RepaintBench, CanvasWithoutItsHiddenDotsIsPixelForPixelThePlainDrawing)
+{
+    auto& content = Access::content (*editor);
+
+    // Widths with whole, half and uneven pixels per design unit.
+    for (int width : { 786, 1000, 1180, 1333, 1771, 2360 })
+    {
+        editor->setSize (width, juce::roundToInt (width * 862.0 / 1180.0));
+        content.sections.clear(); // the panels are drawn over either way
+        const float s = (float) width / 1180.0f;
+        const int w = juce::roundToInt (1180.0f * s), h = juce::roundToInt (862.0f * s);
+
+        juce::Image plain (juce::Image::RGB, w, h, true), drawn (juce::Image::RGB, w, h, true);
+        {
+            // Every dot of both grids, as the design describes the canvas.
+            juce::Graphics g (plain);
+            g.addTransform (juce::AffineTransform::scale (s));
+            const juce::Rectangle<float> whole (0.0f, 0.0f, 1180.0f, 862.0f);
+            g.fillAll (Palette::cream);
+            fillPolkaDots (g, whole, Palette::black, 30.0f, 7.0f);
+            juce::Path band;
+            band.addQuadrilateral (0.72f * 1180.0f, 0.0f, 1180.0f, 0.0f, 1180.0f, 862.0f, 0.28f * 1180.0f, 862.0f);
+            g.reduceClipRegion (band);
+            g.fillAll (Palette::black);
+            fillPolkaDots (g, whole, Palette::cream, 30.0f, 7.0f);
+        }
+        {
+            juce::Graphics g (drawn);
+            g.addTransform (juce::AffineTransform::scale (s));
+            Access::paintBackground (content, g);
+        }
+
+        // Outside the header, which the canvas draws over the grid.
+        const auto header = (juce::Rectangle<float> (0.0f, 0.0f, 410.0f, 106.0f) * s).getSmallestIntegerContainer();
+        int differing = 0;
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (! header.contains (x, y))
+                    differing += plain.getPixelAt (x, y) != drawn.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << "width " << width;
+    }
+}
