@@ -415,38 +415,65 @@ std::optional<StepKeyboard::StepEdit> StepKeyboard::stepEditFor (int step) const
     return edit;
 }
 
+StepKeyboard::Dialog StepKeyboard::dialogFor (int step) const
+{
+    Dialog dialog;
+
+    if (const auto edit = stepEditFor (step))
+    {
+        dialog.icon = juce::MessageBoxIconType::QuestionIcon;
+        dialog.title = utf8 ("Stufe ") + juce::String (step) + utf8 (" ändern");
+        dialog.message = utf8 ("Neuer Wert in Cent über dem Grundton oder in Hertz (z. B. „701,96“ oder „392 Hz“).\n"
+                               "Die Stimmung wird dabei zu „Eigene (bearbeitet)“.");
+        dialog.valueName = "value";
+        dialog.valueText = edit->currentText;
+        dialog.valueLabel = "Wert";
+        dialog.buttons = { { "OK", 1, juce::KeyPress (juce::KeyPress::returnKey) },
+                           { "Abbrechen", 0, juce::KeyPress (juce::KeyPress::escapeKey) } };
+    }
+    else
+    {
+        dialog.icon = juce::MessageBoxIconType::InfoIcon;
+        dialog.title = "Brausewind";
+        dialog.message = utf8 ("Der Grundton selbst bleibt bei 0 ct. Verschiebe ihn mit Kammerton, Feinstimmung oder Grundton.\n"
+                               "Die Taste eine Periode höher ändert die Periode.");
+    }
+
+    return dialog;
+}
+
 void StepKeyboard::editStep (int step)
 {
     const auto edit = stepEditFor (step);
+    const auto dialog = dialogFor (step);
 
-    if (! edit.has_value())
+    if (dialogPresenter != nullptr)
     {
-        juce::AlertWindow::showMessageBoxAsync (
-            juce::MessageBoxIconType::InfoIcon, "Brausewind",
-            utf8 ("Der Grundton selbst bleibt bei 0 ct. Verschiebe ihn mit Kammerton, Feinstimmung oder Grundton.\n"
-                  "Die Taste eine Periode höher ändert die Periode."));
+        dialogPresenter (dialog);
         return;
     }
 
-    auto* window = new juce::AlertWindow (
-        utf8 ("Stufe ") + juce::String (step) + utf8 (" ändern"),
-        utf8 ("Neuer Wert in Cent über dem Grundton oder in Hertz (z. B. „701,96“ oder „392 Hz“).\n"
-              "Die Stimmung wird dabei zu „Eigene (bearbeitet)“."),
-        juce::MessageBoxIconType::QuestionIcon, this);
+    if (! edit.has_value())
+    {
+        juce::AlertWindow::showMessageBoxAsync (dialog.icon, dialog.title, dialog.message);
+        return;
+    }
 
-    window->addTextEditor ("value", edit->currentText, "Wert");
-    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Abbrechen", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    auto* window = new juce::AlertWindow (dialog.title, dialog.message, dialog.icon, this);
+    window->addTextEditor (dialog.valueName, dialog.valueText, dialog.valueLabel);
+
+    for (const auto& button : dialog.buttons)
+        window->addButton (button.text, button.result, button.key);
 
     // The dialog may outlive the keyboard (the editor closed meanwhile); the
     // modal manager runs this before it deletes the window.
     juce::Component::SafePointer<StepKeyboard> keyboard (this);
-    juce::Component::SafePointer<juce::AlertWindow> dialog (window);
+    juce::Component::SafePointer<juce::AlertWindow> dialogWindow (window);
 
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([keyboard, dialog, context = *edit] (int result)
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([keyboard, dialogWindow, context = *edit] (int result)
     {
-        if (keyboard != nullptr && dialog != nullptr)
-            keyboard->applyStepEdit (result, dialog->getTextEditorContents ("value"), context);
+        if (keyboard != nullptr && dialogWindow != nullptr)
+            keyboard->applyStepEdit (result, dialogWindow->getTextEditorContents ("value"), context);
     }), true);
 }
 

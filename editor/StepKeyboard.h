@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,8 +46,26 @@ public:
     static constexpr const char* playingLetters = "awsedftgzhujkolp";
     static constexpr int numLetters = 16;
 
+    /** What a double click puts before the user: a message box when there is
+        no value field, else a question with a value field and its buttons. */
+    struct Dialog
+    {
+        struct Button
+        {
+            juce::String text;
+            int result = 0;
+            juce::KeyPress key;
+        };
+
+        juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
+        juce::String title, message;
+        juce::String valueName, valueText, valueLabel;
+        std::vector<Button> buttons;
+    };
+
 private:
     friend struct StepKeyboardTestAccess;
+    friend struct StepKeyboardDialogTestAccess;
 
     /** What the edit dialog of one step needs, as it was when the dialog opened. */
     struct StepEdit
@@ -62,6 +81,7 @@ private:
     };
 
     void editStep (int step);
+    Dialog dialogFor (int step) const;
     /** Empty for the root and its repeats below it, which cannot be edited. */
     std::optional<StepEdit> stepEditFor (int step) const;
     void applyStepEdit (int result, const juce::String& text, const StepEdit&);
@@ -87,6 +107,8 @@ private:
     std::int64_t lastChangeKey = 0;
     // The platform's key-state query; a test puts its own in place.
     bool (*isKeyDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
+    // Where dialogs go: empty means on screen. Tests look at them here instead of opening a window.
+    std::function<void (const Dialog&)> dialogPresenter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepKeyboard)
 };

@@ -1,0 +1,207 @@
+// The window as a whole: it polls at its period, opening it and its ticks
+// never change the sound, and each page paints only its own panels.
+
+#include "editor_testing.h"
+
+#include "engine/Presets.h"
+
+using namespace edtest;
+
+namespace
+{
+using Access = EditorTestAccess;
+
+/** Every parameter change and gesture a host would be told of. */
+struct HostEars : juce::AudioProcessorParameter::Listener
+{
+    explicit HostEars (BrausewindProcessor& p) : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~HostEars() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int index, float) override { heard.add ("value " + juce::String (index)); }
+    void parameterGestureChanged (int index, bool) override { heard.add ("gesture " + juce::String (index)); }
+
+    BrausewindProcessor& processor;
+    juce::StringArray heard;
+};
+
+std::map<juce::String, float> everyValue (BrausewindProcessor& p)
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            values[ranged->getParameterID()] = ranged->getValue();
+    return values;
+}
+} // namespace
+
+TEST_F (EditorBench, TheWindowPollsEvery33Milliseconds)
+{
+    ScopedEditor editor (processor);
+    EXPECT_EQ (Access::timerInterval (*editor), 33);
+}
+
+TEST_F (EditorBench, OpeningTheWindowAndItsTicksNeverApplyAPreset)
+{
+    // A program the host chose, then a sound the user changed from it.
+    const struct
+    {
+        const char* what;
+        int program;
+    } cases[] = { { "the first program", 0 }, { "program 5", 5 }, { "a program outside the table", 40 } };
+
+    for (const auto& c : cases)
+    {
+        BrausewindProcessor p;
+
+        if (c.program < (int) getFactoryPresets().size())
+            p.setCurrentProgram (c.program);
+        else
+            p.currentProgram = c.program;
+
+        setAsHost (p, ids::cutoff, 1234.0f);
+        setAsHost (p, ids::stretch, 37.0f);
+        setAsHost (p, ids::wave1, 4.0f);
+        setAsHost (p, ids::divisions, 19.0f);
+        const auto before = everyValue (p);
+
+        HostEars host (p);
+        {
+            ScopedEditor editor (p);
+
+            for (int tick = 0; tick < 5; ++tick)
+                Access::tick (*editor);
+
+            pumpMessages();
+            EXPECT_EQ (everyValue (p), before) << c.what << ": opened and ticked";
+
+            // So do ticks after the page changed, and after the host changes the program.
+            editor->setPage (1);
+            Access::tick (*editor);
+            editor->setPage (0);
+            Access::tick (*editor);
+            EXPECT_EQ (everyValue (p), before) << c.what << ": after a page switch";
+        }
+
+        EXPECT_TRUE (host.heard.isEmpty()) << c.what << ": " << host.heard.joinIntoString (", ");
+        EXPECT_EQ (p.getCurrentProgram(), c.program) << c.what;
+    }
+
+    // A host program change while the window is open shows in the box and changes nothing more.
+    ScopedEditor editor (processor);
+    Access::tick (*editor);
+    processor.setCurrentProgram (3);
+    setAsHost (processor, ids::cutoff, 1234.0f);
+    const auto changed = everyValue (processor);
+    HostEars host (processor);
+
+    for (int tick = 0; tick < 3; ++tick)
+        Access::tick (*editor);
+
+    EXPECT_EQ (everyValue (processor), changed);
+    EXPECT_TRUE (host.heard.isEmpty()) << host.heard.joinIntoString (", ");
+}
+
+//==============================================================================
+namespace
+{
+// The canvas as the window paints it behind its controls, at scale 1.
+juce::Image canvas (BrausewindEditor& editor, int page)
+{
+    editor.setPage (page);
+    auto& content = Access::content (editor);
+    juce::Image image (juce::Image::RGB, 1180, 862, true);
+    juce::Graphics g (image);
+    content.paint (g);
+    return image;
+}
+
+/** The background alone: cream with black dots, crossed by the band in negative. */
+juce::Image background()
+{
+    juce::Image image (juce::Image::RGB, 1180, 862, true);
+    juce::Graphics g (image);
+    const juce::Rectangle<float> whole (0.0f, 0.0f, 1180.0f, 862.0f);
+    g.fillAll (Palette::cream);
+    fillPolkaDots (g, whole, Palette::black, 30.0f, 7.0f);
+    juce::Path band;
+    band.addQuadrilateral (0.72f * 1180.0f, 0.0f, 1180.0f, 0.0f, 1180.0f, 862.0f, 0.28f * 1180.0f, 862.0f);
+    g.reduceClipRegion (band);
+    g.fillAll (Palette::black);
+    fillPolkaDots (g, whole, Palette::cream, 30.0f, 7.0f);
+    return image;
+}
+
+/** A panel without title as the window paints it: shadow, fill, hairline. */
+void panelAt (juce::Graphics& g, float x, float y, float w, float h)
+{
+    g.setColour (juce::Colour (0x55000000));
+    g.fillRoundedRectangle (x, y + 3.0f, w, h, 10.0f);
+    g.setColour (juce::Colour (0xf0121213));
+    g.fillRoundedRectangle (x, y, w, h, 10.0f);
+    g.setColour (Palette::hairline);
+    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f, 10.0f, 1.0f);
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region, int tolerance = 2)
+{
+    int differing = 0;
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+            differing += near (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance) ? 0 : 1;
+    return differing;
+}
+
+// The play page's sections: (x, y, w, h).
+const juce::Rectangle<int> playSections[] = {
+    { 14, 160, 250, 240 }, { 274, 160, 436, 240 }, { 720, 160, 446, 240 }, { 14, 410, 440, 160 },
+    { 464, 410, 290, 160 }, { 764, 410, 402, 160 }, { 14, 580, 300, 140 }, { 324, 580, 300, 140 },
+    { 634, 580, 210, 140 }, { 854, 580, 312, 140 }, { 14, 730, 1152, 122 },
+};
+} // namespace
+
+TEST_F (EditorBench, TheMappingPageShowsNoPanelOfThePlayPage)
+{
+    ScopedEditor editor (processor);
+    const auto shown = canvas (*editor, 1);
+
+    // Below its title line, the mapping panel (14, 158, 1152, 692) is one panel over
+    // the background, and so is the strip below it, where section 14 would reach down.
+    auto expected = background();
+    {
+        juce::Graphics g (expected);
+        panelAt (g, 14.0f, 158.0f, 1152.0f, 692.0f);
+    }
+
+    EXPECT_EQ (differingPixels (shown, expected, { 14, 186, 1152, 676 }), 0);
+
+    // Each play section's red dot and title line would lie where the mapping panel is plain.
+    for (const auto& s : playSections)
+        EXPECT_EQ (differingPixels (shown, expected, s.withHeight (30).getIntersection ({ 0, 186, 1180, 676 })), 0)
+            << s.toString();
+}
+
+TEST_F (EditorBench, ThePlayPageShowsNoPanelOfTheMappingPage)
+{
+    ScopedEditor editor (processor);
+    const auto shown = canvas (*editor, 0);
+    const auto plain = background();
+
+    // Between the play sections lies the bare background, where the mapping panel would cover it.
+    const juce::Rectangle<int> gaps[] = {
+        { 264, 166, 10, 230 }, { 710, 166, 10, 230 }, { 20, 404, 1140, 6 }, { 454, 416, 10, 150 },
+        { 754, 416, 10, 150 }, { 20, 574, 1140, 6 }, { 314, 586, 10, 130 }, { 624, 586, 10, 130 },
+        { 844, 586, 10, 130 }, { 20, 724, 1140, 6 }, { 340, 118, 820, 38 },
+    };
+
+    for (const auto& gap : gaps)
+        EXPECT_EQ (differingPixels (shown, plain, gap), 0) << gap.toString();
+}

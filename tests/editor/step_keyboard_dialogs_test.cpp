@@ -1,0 +1,192 @@
+// What the step keyboard says to the player: the letter each key answers to,
+// its two tooltips, and the dialogs a double click opens.
+
+#include "view_testing.h"
+
+#include "editor/StepKeyboard.h"
+
+#include <set>
+
+namespace brausewind
+{
+struct StepKeyboardDialogTestAccess
+{
+    static const std::vector<StepKeyboard::Key>& keys (StepKeyboard& k) { return k.keys; }
+    static juce::TextButton& downButton (StepKeyboard& k) { return k.downButton; }
+    static juce::TextButton& upButton (StepKeyboard& k) { return k.upButton; }
+    static void useKeyQuery (StepKeyboard& k, bool (*query) (int)) { k.isKeyDown = query; }
+
+    static void presentDialogsWith (StepKeyboard& k, std::function<void (const StepKeyboard::Dialog&)> presenter)
+    {
+        k.dialogPresenter = std::move (presenter);
+    }
+};
+} // namespace brausewind
+
+using namespace edtest;
+
+namespace
+{
+using Access = brausewind::StepKeyboardDialogTestAccess;
+using Dialog = StepKeyboard::Dialog;
+
+std::set<int> down;
+bool isDown (int keyCode) { return down.count (keyCode) > 0; }
+
+struct LetterBench : EditorBench
+{
+    Styled<StepKeyboard> keyboard { lookAndFeel, processor };
+    std::vector<Dialog> shown;
+
+    LetterBench()
+    {
+        down.clear();
+        Access::useKeyQuery (keyboard, &isDown);
+        Access::presentDialogsWith (keyboard, [this] (const Dialog& d) { shown.push_back (d); });
+        keyboard.setBounds (0, 0, 1136, 88);
+        keyboard.refresh();
+    }
+
+    ~LetterBench() override { down.clear(); }
+
+    void doubleClick (int keyIndex)
+    {
+        const auto& k = Access::keys (keyboard)[(size_t) keyIndex];
+        const juce::Point<float> at (k.x + k.w / 2.0f, k.y + k.h / 2.0f);
+        keyboard.mouseDown (mouseEvent (keyboard, at, at));
+        keyboard.mouseUp (mouseEvent (keyboard, at, at, {}));
+        keyboard.mouseDoubleClick (mouseEvent (keyboard, at, at, juce::ModifierKeys::leftButtonModifier, 2));
+    }
+};
+} // namespace
+
+TEST_F (LetterBench, EachLetterAlonePlaysItsOwnKeyInTheKeyboardsOrder)
+{
+    // Five steps per period show 16 keys, steps 0 to 15 on MIDI 60 to 75: one key per letter.
+    equalSteps (processor, 5);
+    keyboard.refresh();
+    ASSERT_EQ (Access::keys (keyboard).size(), 16u);
+
+    const char letters[] = "awsedftgzhujkolp";
+
+    for (int i = 0; i < 16; ++i)
+    {
+        NoteRecorder notes (processor.keyboardState);
+        down.insert (letters[i]);
+        keyboard.keyStateChanged (true);
+        EXPECT_EQ (heldNotes (processor.keyboardState), std::vector<int> { 60 + i }) << "letter " << letters[i];
+
+        down.erase (letters[i]);
+        keyboard.keyStateChanged (false);
+        EXPECT_EQ (notes.summary(), (std::vector<std::string> { "+" + std::to_string (60 + i), "-" + std::to_string (60 + i) }))
+            << "letter " << letters[i];
+    }
+
+    // Upper case shows the same order on the keys' faces; other letters play nothing.
+    for (const char other : { 'q', 'r', 'i', 'y', 'x' })
+    {
+        down.insert (other);
+        keyboard.keyStateChanged (true);
+        EXPECT_TRUE (heldNotes (processor.keyboardState).empty()) << other;
+        down.erase (other);
+    }
+}
+
+TEST_F (LetterBench, TooltipsOfTheKeysAndOfThePeriodButtons)
+{
+    EXPECT_EQ (keyboard.getTooltip(),
+               utf8 ("Eine Taste je Stufe. Klicken spielt, ziehen gleitet über die Stufen, Doppelklick ändert die Stufe "
+                     "(in Hz oder Cent). Tastatur: A W S E D F T G Z H U J K O L P"));
+
+    for (auto* button : { &Access::downButton (keyboard), &Access::upButton (keyboard) })
+    {
+        EXPECT_EQ (button->getTooltip(), utf8 ("Eine Periode tiefer bzw. höher"));
+        EXPECT_FALSE (button->getWantsKeyboardFocus());
+    }
+
+    EXPECT_EQ (Access::downButton (keyboard).getButtonText(), utf8 ("◀"));
+    EXPECT_EQ (Access::upButton (keyboard).getButtonText(), utf8 ("▶"));
+    EXPECT_TRUE (keyboard.getWantsKeyboardFocus());
+}
+
+TEST_F (LetterBench, DoubleClickOnAStepAsksForItsNewValue)
+{
+    const struct
+    {
+        int keyIndex;
+        int clicksUp;
+        const char* title;
+        const char* value;
+    } cases[] = {
+        { 7, 0, "Stufe 7 ändern", "700,000" },
+        { 12, 0, "Stufe 12 ändern", "1200,000" },   // the root's repeat: the period
+        { 5, -1, "Stufe -7 ändern", "-700,000" },   // a period down, with its minus sign
+        { 1, 1, "Stufe 13 ändern", "1300,000" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& button = c.clicksUp > 0 ? Access::upButton (keyboard) : Access::downButton (keyboard);
+        for (int i = 0; i < std::abs (c.clicksUp); ++i)
+        {
+            button.triggerClick();
+            pumpMessages (1);
+        }
+
+        shown.clear();
+        doubleClick (c.keyIndex);
+        ASSERT_EQ (shown.size(), 1u) << c.title;
+        const auto& d = shown.front();
+
+        EXPECT_EQ (d.icon, juce::MessageBoxIconType::QuestionIcon);
+        EXPECT_EQ (d.title, utf8 (c.title));
+        EXPECT_EQ (d.message, utf8 ("Neuer Wert in Cent über dem Grundton oder in Hertz (z. B. „701,96“ oder „392 Hz“).\n"
+                                    "Die Stimmung wird dabei zu „Eigene (bearbeitet)“."));
+        EXPECT_EQ (d.valueName, "value");
+        EXPECT_EQ (d.valueLabel, "Wert");
+        EXPECT_EQ (d.valueText, utf8 (c.value)) << c.title;
+
+        ASSERT_EQ (d.buttons.size(), 2u);
+        EXPECT_EQ (d.buttons[0].text, "OK");
+        EXPECT_EQ (d.buttons[0].result, 1);
+        EXPECT_EQ (d.buttons[0].key, juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_EQ (d.buttons[1].text, "Abbrechen");
+        EXPECT_EQ (d.buttons[1].result, 0);
+        EXPECT_EQ (d.buttons[1].key, juce::KeyPress (juce::KeyPress::escapeKey));
+
+        for (int i = 0; i < std::abs (c.clicksUp); ++i)
+        {
+            (c.clicksUp > 0 ? Access::downButton (keyboard) : Access::upButton (keyboard)).triggerClick();
+            pumpMessages (1);
+        }
+    }
+
+    // The double click ends the note its first click started.
+    EXPECT_TRUE (heldNotes (processor.keyboardState).empty());
+}
+
+TEST_F (LetterBench, DoubleClickOnTheRootExplainsWhyItStays)
+{
+    for (const int clicksDown : { 0, 1 }) // the root, and its repeat a period below
+    {
+        if (clicksDown > 0)
+        {
+            Access::downButton (keyboard).triggerClick();
+            pumpMessages (1);
+        }
+
+        shown.clear();
+        doubleClick (clicksDown > 0 ? 12 : 0);
+        ASSERT_EQ (shown.size(), 1u);
+        const auto& d = shown.front();
+
+        EXPECT_EQ (d.icon, juce::MessageBoxIconType::InfoIcon);
+        EXPECT_EQ (d.title, "Brausewind");
+        EXPECT_EQ (d.message, utf8 ("Der Grundton selbst bleibt bei 0 ct. Verschiebe ihn mit Kammerton, Feinstimmung oder Grundton.\n"
+                                    "Die Taste eine Periode höher ändert die Periode."));
+        EXPECT_TRUE (d.valueName.isEmpty());
+        EXPECT_TRUE (d.buttons.empty()) << "JUCE's own button closes it";
+    }
+
+    EXPECT_EQ (plainValue (processor, ids::system), 0.0f);
+}
