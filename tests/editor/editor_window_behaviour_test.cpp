@@ -3,6 +3,7 @@
 
 #include "editor_testing.h"
 
+#include "BinaryData.h"
 #include "engine/Presets.h"
 
 using namespace edtest;
@@ -204,4 +205,94 @@ TEST_F (EditorBench, ThePlayPageShowsNoPanelOfTheMappingPage)
 
     for (const auto& gap : gaps)
         EXPECT_EQ (differingPixels (shown, plain, gap), 0) << gap.toString();
+}
+
+//==============================================================================
+namespace
+{
+struct SectionSpec
+{
+    const char* title;
+    int x, y, w, h, page;
+};
+
+// The sections in drawing order, with the page each belongs to (-1: both).
+const SectionSpec sectionSpecs[] = {
+    { "", 14, 12, 404, 98, -1 }, { "", 428, 12, 738, 98, -1 }, { "MIDI-MAPPING", 14, 158, 1152, 692, 1 },
+    { "STIMMUNGSRAD", 14, 160, 250, 240, 0 }, { "STIMMUNG", 274, 160, 436, 240, 0 }, { "OSZILLOSKOP", 720, 160, 446, 240, 0 },
+    { "OSZILLATOREN", 14, 410, 440, 160, 0 }, { "UNISON", 464, 410, 290, 160, 0 }, { "FILTER", 764, 410, 402, 160, 0 },
+    { "LAUTSTÄRKE", 14, 580, 300, 140, 0 }, { "FILTER-HÜLLKURVE", 324, 580, 300, 140, 0 }, { "LFO", 634, 580, 210, 140, 0 },
+    { "SPIEL", 854, 580, 312, 140, 0 },
+    { "STUFEN-KLAVIATUR  ·  Stufe / Cent / Hz / Abweichung zum Klavier  ·  Doppelklick ändert eine Stufe", 14, 730, 1152, 122, 0 },
+};
+
+/** The whole canvas of one page as the layout describes it, drawn from its numbers. */
+juce::Image describedCanvas (int page)
+{
+    auto image = background();
+    juce::Graphics g (image);
+
+    for (const auto& s : sectionSpecs)
+    {
+        if (s.page >= 0 && s.page != page)
+            continue;
+
+        const auto x = (float) s.x, y = (float) s.y;
+        panelAt (g, x, y, (float) s.w, (float) s.h);
+
+        if (*s.title != 0)
+        {
+            g.setColour (Palette::red);
+            g.fillEllipse (x + 12.0f, y + 11.0f, 8.0f, 8.0f);
+            g.setColour (Palette::text);
+            g.setFont (uiFont (11.5f, juce::Font::bold).withExtraKerningFactor (0.18f));
+            g.drawText (juce::String::fromUTF8 (s.title), juce::Rectangle<float> (x + 26.0f, y + 5.0f, (float) s.w - 40.0f, 20.0f),
+                        juce::Justification::centredLeft, true);
+        }
+    }
+
+    const auto svg = juce::parseXML (juce::String::fromUTF8 (BinaryData::morvikbadge_svg, BinaryData::morvikbadge_svgSize));
+    juce::Drawable::createFromSVG (*svg)->drawWithin (g, { 24.0f, 18.0f, 84.0f, 84.0f }, juce::RectanglePlacement::centred, 1.0f);
+
+    const auto logoFont = uiFont (36.0f, juce::Font::bold).withExtraKerningFactor (-0.01f);
+    juce::AttributedString logo;
+    logo.append ("Morvik ", logoFont, Palette::white);
+    logo.append ("Soft", logoFont, Palette::blue);
+    logo.setJustification (juce::Justification::left);
+    logo.setWordWrap (juce::AttributedString::none);
+    logo.draw (g, { 122.0f, 16.0f, 260.0f, 46.0f });
+
+    const auto titleFont = uiFont (13.5f, juce::Font::bold).withExtraKerningFactor (0.3f);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (titleFont, "BRAUSEWIND", 0.0f, 0.0f);
+    const float tw = glyphs.getBoundingBox (0, -1, true).getWidth();
+    const float tx = 122.0f + (196.0f - tw) / 2.0f;
+    g.setColour (Palette::red);
+    g.fillRect (juce::Rectangle<float> (122.0f, 70.0f, juce::jmax (tx - 8.0f - 122.0f, 6.0f), 1.5f));
+    g.fillRect (juce::Rectangle<float> (tx + tw + 8.0f, 70.0f, juce::jmax (318.0f - (tx + tw + 8.0f), 6.0f), 1.5f));
+    g.setColour (Palette::white);
+    g.setFont (titleFont);
+    g.drawSingleLineText ("BRAUSEWIND", juce::roundToInt (tx), 75, juce::Justification::left);
+
+    g.setColour (Palette::grey);
+    g.setFont (uiFont (12.0f, juce::Font::italic));
+    g.drawText ("Mikro- und makrotonaler Synthesizer", juce::Rectangle<float> (122.0f, 82.0f, 280.0f, 18.0f),
+                juce::Justification::centredLeft, true);
+    return image;
+}
+} // namespace
+
+TEST_F (EditorBench, EachPagesCanvasIsWhatTheLayoutDescribes)
+{
+    ScopedEditor editor (processor);
+
+    for (const int page : { 0, 1, 0 })
+    {
+        const auto shown = canvas (*editor, page);
+        const auto described = describedCanvas (page);
+        EXPECT_EQ (differingPixels (shown, described, { 0, 0, 1180, 862 }), 0) << "page " << page;
+
+        // The header alone, where panels, badge, logo, title and subtitle meet.
+        EXPECT_EQ (differingPixels (shown, described, { 0, 0, 1180, 116 }), 0) << "page " << page;
+    }
 }

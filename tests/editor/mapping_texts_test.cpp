@@ -72,31 +72,33 @@ TEST_F (TextsBench, TitlesHelpLineAndListHeads)
 
 TEST_F (TextsBench, WideCellsShowCentsAndDeviationUnderTheStepNumber)
 {
-    // Every key on step 0 of just intonation: 15 cells from step -7, each 666 / 15 wide.
-    setAsHost (processor, ids::system, 1.0f);
-    processor.setKeymap (uniformKeymap (0));
-    const auto image = render();
-    ASSERT_EQ (Access::firstStep (p()), -7);
-    ASSERT_EQ (Access::shownSteps (p()), 15);
-
-    const float cw = rowW / 15.0f;
-
     const struct
     {
+        int system;
         int step;
         const char* number;
         const char* cents;
         const char* deviation;
         juce::Colour fill, text;
     } cells[] = {
-        { 4, "4", "386,314", "-14", Palette::red, Palette::white },     // 5/4: far from E4
-        { 7, "7", "701,955", "+2", Palette::cream, Palette::black },    // 3/2
-        { 1, "1", "111,731", "+12", Palette::black, Palette::white },   // 16/15, nearest C#4
-        { -5, "-5", "-498,045", "+2", Palette::cream, Palette::black }, // a fourth below: G3 +2
+        { 1, 4, "4", "386,314", "-14", Palette::red, Palette::white },     // just intonation: 5/4, far from E4
+        { 1, 7, "7", "701,955", "+2", Palette::cream, Palette::black },    // 3/2
+        { 1, 1, "1", "111,731", "+12", Palette::black, Palette::white },   // 16/15, nearest C#4
+        { 1, -5, "-5", "-498,045", "+2", Palette::cream, Palette::black }, // a fourth below: G3 +2
+        { 0, 3, "3", "300", "+0", Palette::black, Palette::white },        // 12-TET: on the piano's D#4
+        { 0, -7, "-7", "-700", "+0", Palette::cream, Palette::black },
     };
 
     for (const auto& c : cells)
     {
+        // Every key on step 0: 15 cells from step -7, each 666 / 15 wide.
+        setAsHost (processor, ids::system, (float) c.system);
+        processor.setKeymap (uniformKeymap (0));
+        const auto image = render();
+        ASSERT_EQ (Access::firstStep (p()), -7);
+        ASSERT_EQ (Access::shownSteps (p()), 15);
+
+        const float cw = rowW / 15.0f;
         const juce::Rectangle<float> cell (rowX + (float) (c.step + 7) * cw + 1.0f, rowY, cw - 2.0f, rowH);
         auto area = cell.reduced (1.0f, 5.0f);
         const auto numberArea = area.removeFromTop (15.0f);
@@ -117,6 +119,6 @@ TEST_F (TextsBench, WideCellsShowCentsAndDeviationUnderTheStepNumber)
             g.drawFittedText (utf8 (c.cents), centsArea.toNearestInt(), juce::Justification::centred, 1, 0.6f);
             g.drawFittedText (utf8 (c.deviation), deviationArea.toNearestInt(), juce::Justification::centred, 1, 0.6f);
         }, 8))
-            << "step " << c.step;
+            << "system " << c.system << ", step " << c.step;
     }
 }
