@@ -2,6 +2,7 @@
 // with the text drawn alone in the font the window is meant to use, and the
 // knob's outline under the mouse, driven through JUCE's own mouse source.
 
+#include "fake_window.h"
 #include "view_testing.h"
 
 #include <cmath>
@@ -11,65 +12,6 @@ using namespace edtest;
 namespace
 {
 const juce::Colour panel (0xff121213);
-
-/** The peer of a window that no platform knows of: JUCE's main mouse source
-    moves over its component and presses it, and no native window is made. */
-struct FakePeer final : juce::ComponentPeer
-{
-    FakePeer (juce::Component& c, int styleFlags) : juce::ComponentPeer (c, styleFlags) {}
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>&, bool) override {}
-    juce::Rectangle<int> getBounds() const override { return component.getLocalBounds(); }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p; }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p; }
-    using juce::ComponentPeer::globalToLocal;
-    using juce::ComponentPeer::localToGlobal;
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return component.getLocalBounds().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return false; }
-    void grabFocus() override {}
-    void repaint (const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return {}; }
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-
-    void mouse (juce::Point<float> at, juce::ModifierKeys buttons)
-    {
-        handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
-                          juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-    }
-};
-
-/** A top-level component whose peer is a FakePeer. */
-struct FakeWindow final : juce::Component
-{
-    FakeWindow() { setOpaque (true); }
-    ~FakeWindow() override { removeFromDesktop(); }
-
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new FakePeer (*this, styleFlags); }
-    void paint (juce::Graphics& g) override { g.fillAll (panel); }
-
-    void mouse (juce::Point<float> at, juce::ModifierKeys buttons)
-    {
-        if (auto* peer = dynamic_cast<FakePeer*> (juce::ComponentPeer::getPeerFor (this)))
-            peer->mouse (at, buttons);
-        else
-            ADD_FAILURE() << "no peer";
-    }
-};
 
 /** The text as JUCE draws a label's text, in `font`. */
 void drawLabelText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> labelBounds, juce::Colour colour,
@@ -165,11 +107,8 @@ TEST_F (EditorBench, AKnobsOutlineIsRedWhileTheMouseIsOverItOrDragsIt)
     ASSERT_TRUE (near (outlineColour(), Palette::black, 40)) << "no mouse anywhere";
 
     {
-        FakeWindow window;
-        window.setBounds (0, 0, 300, 300);
+        FakeWindow window (300, 300, panel);
         window.addAndMakeVisible (slider);
-        window.setVisible (true);
-        window.addToDesktop (0);
         const juce::ModifierKeys none, left (juce::ModifierKeys::leftButtonModifier);
 
         window.mouse ({ 50.0f, 30.0f }, none);
@@ -189,9 +128,88 @@ TEST_F (EditorBench, AKnobsOutlineIsRedWhileTheMouseIsOverItOrDragsIt)
         window.mouse ({ 250.0f, 250.0f }, none);
         EXPECT_FALSE (slider.isMouseOverOrDragging());
         EXPECT_TRUE (near (outlineColour(), Palette::black, 40)) << "released outside";
-
-        window.removeChildComponent (&slider);
     }
 
     EXPECT_TRUE (near (outlineColour(), Palette::black, 40)) << "the mouse has left";
+}
+
+//==============================================================================
+namespace
+{
+/** A knob as the editor makes it, 100 × 118: centre (50, 50), face radius F = 40.5. */
+struct LoneKnob
+{
+    explicit LoneKnob (juce::LookAndFeel& lnf, double proportion) : slider (lnf, juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow)
+    {
+        slider.setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
+        slider.setRange (0.0, 1.0);
+        slider.setValue (proportion);
+        slider.setBounds (0, 0, 100, 118);
+    }
+
+    static juce::Point<float> at (float radius, float angle)
+    {
+        return { 50.0f + radius * std::sin (angle), 50.0f - radius * std::cos (angle) };
+    }
+
+    Styled<juce::Slider> slider;
+};
+} // namespace
+
+TEST_F (EditorBench, TheKnobsPointerRunsFromTheFacesEdgeFor62PercentOfItsRadius)
+{
+    // Value 0.5: the pointer stands at twelve o'clock, from radius F - 1 = 39.5 in to 39.5 - 0.62 F = 14.4.
+    LoneKnob knob (lookAndFeel, 0.5);
+    const auto image = snapshotOn (knob.slider, panel);
+
+    for (const float radius : { 37.0f, 30.0f, 20.0f, 16.0f })
+        EXPECT_TRUE (near (pixel (image, 50.0f, 50.0f - radius), Palette::red, 40)) << "pointer at radius " << radius;
+
+    for (const float radius : { 12.0f, 6.0f })
+        EXPECT_FALSE (near (pixel (image, 50.0f, 50.0f - radius), Palette::red, 80)) << "face at radius " << radius;
+}
+
+TEST_F (EditorBench, TheKnobsFaceCarriesItsDotGrid)
+{
+    // Pointer at three o'clock; the grid is anchored at the face square's corner (9.5, 9.5),
+    // spacing 0.62 F, dots 0.12 F in radius, black at 0.85 on cream.
+    LoneKnob knob (lookAndFeel, 0.8333333);
+    const auto image = snapshotOn (knob.slider, panel);
+    const float face = 40.5f, spacing = 0.62f * face, corner = 50.0f - face;
+    const auto dot = Palette::cream.overlaidWith (Palette::black.withAlpha (0.85f));
+
+    int dots = 0;
+    for (int k = 0; k < 6; ++k)
+        for (int j = 0; j < 6; ++j)
+        {
+            const juce::Point<float> centre (corner - spacing + ((k & 1) != 0 ? spacing / 2.0f : 0.0f) + (float) j * spacing,
+                                             corner - spacing + (float) k * 0.866f * spacing);
+            const float fromMiddle = centre.getDistanceFrom ({ 50.0f, 50.0f });
+
+            // Well inside the face, on the left half (away from the pointer).
+            if (fromMiddle > face - 8.0f || centre.x > 46.0f)
+                continue;
+
+            ++dots;
+            EXPECT_TRUE (near (pixel (image, centre.x, centre.y), dot, 20)) << "dot at " << centre.toString();
+            EXPECT_TRUE (near (pixel (image, centre.x + spacing / 2.0f, centre.y), Palette::cream, 20))
+                << "between dots at " << centre.translated (spacing / 2.0f, 0.0f).toString();
+        }
+
+    EXPECT_GE (dots, 3);
+}
+
+TEST_F (EditorBench, ButtonCornersAreRoundedWithRadiusFive)
+{
+    // A toggled button joined to nothing: the corner's curve leaves (1, 1) outside and (3, 3) inside.
+    Styled<juce::TextButton> button (lookAndFeel);
+    button.setToggleState (true, juce::dontSendNotification);
+    button.setBounds (0, 0, 60, 22);
+    const auto image = snapshotOn (button, panel);
+
+    for (const auto& corner : { juce::Point<float> (1.0f, 1.0f), { 58.0f, 1.0f }, { 1.0f, 20.0f }, { 58.0f, 20.0f } })
+        EXPECT_TRUE (near (pixel (image, corner.x, corner.y), panel, 60)) << corner.toString();
+
+    EXPECT_TRUE (near (pixel (image, 4.0f, 4.0f), Palette::red, 20));
+    EXPECT_TRUE (near (pixel (image, 6.0f, 11.0f), Palette::red, 20));
 }
