@@ -2,6 +2,7 @@
 // never change the sound, and each page paints only its own panels.
 
 #include "editor_testing.h"
+#include "fake_window.h"
 
 #include "BinaryData.h"
 #include "engine/Presets.h"
@@ -295,4 +296,53 @@ TEST_F (EditorBench, EachPagesCanvasIsWhatTheLayoutDescribes)
         // The header alone, where panels, badge, logo, title and subtitle meet.
         EXPECT_EQ (differingPixels (shown, described, { 0, 0, 1180, 116 }), 0) << "page " << page;
     }
+}
+
+//==============================================================================
+TEST_F (EditorBench, SwitchingPagesRepaintsTheWholeCanvas)
+{
+    FakeWindow window (1180, 862, Palette::black);
+    ScopedEditor editor (processor);
+    window.addAndMakeVisible (*editor);
+    window.repaintedWhole ({});
+
+    for (const int page : { 1, 0 })
+    {
+        editor->setPage (page);
+        EXPECT_TRUE (window.repaintedWhole ({ 0, 0, 1180, 862 })) << "page " << page;
+    }
+
+    window.removeChildComponent (&*editor);
+}
+
+TEST_F (EditorBench, PageButtonsAreOneBlackPairWithTheChosenPageRed)
+{
+    ScopedEditor editor (processor);
+    auto& play = Access::playPageButton (*editor);
+    auto& mapping = Access::mappingPageButton (*editor);
+
+    EXPECT_TRUE (play.isConnectedOnRight() && ! play.isConnectedOnLeft());
+    EXPECT_TRUE (mapping.isConnectedOnLeft() && ! mapping.isConnectedOnRight());
+    EXPECT_EQ (play.getRadioGroupId(), mapping.getRadioGroupId());
+    EXPECT_NE (play.getRadioGroupId(), 0);
+
+    for (const int page : { 0, 1 })
+    {
+        editor->setPage (page);
+        const auto image = snapshot (*editor);
+        const auto on = page == 0 ? play.getBounds() : mapping.getBounds();
+        const auto off = page == 0 ? mapping.getBounds() : play.getBounds();
+
+        // Left of each text, inside the face.
+        EXPECT_TRUE (near (pixel (image, (float) on.getX() + 8.0f, (float) on.getCentreY()), Palette::red, 12)) << "page " << page;
+        EXPECT_TRUE (near (pixel (image, (float) off.getX() + 8.0f, (float) off.getCentreY()), Palette::black, 12)) << "page " << page;
+    }
+
+    // The link over the badge and logo names the maker's website.
+    for (auto& [name, c] : Access::namedControls (*editor))
+        if (juce::String (name) == "websiteLink")
+        {
+            EXPECT_EQ (c->getTitle(), "Morvik Soft Website");
+            EXPECT_EQ (dynamic_cast<juce::HyperlinkButton&> (*c).getButtonText(), "");
+        }
 }

@@ -147,3 +147,33 @@ TEST_F (KeysBench, ADragCountsOnlyBeyondSixPixels)
         p().mouseUp (mouseEvent (p(), start, start, {}));
     }
 }
+
+TEST_F (KeysBench, AHeldKeysLineIsYellowAndTheSelectedKeysRedLineLiesOnTop)
+{
+    // 12-TET, identity map: 39 cells from step -13; the lines end at the band's top (y 172).
+    processor.keyboardState.noteOn (1, 62, 1.0f);
+    processor.keyboardState.noteOn (1, 60, 1.0f);
+    const auto image = render();
+    const float cw = 666.0f / 39.0f;
+    const auto endOf = [&] (int step) { return pixel (image, keysX + ((float) step + 13.0f) * cw + cw / 2.0f, 173.0f); };
+
+    EXPECT_TRUE (near (endOf (2), Palette::yellow, 40)) << "held D4";
+    EXPECT_TRUE (near (endOf (0), Palette::red, 40)) << "the selected C4, held too";
+    EXPECT_TRUE (near (endOf (4), panel.overlaidWith (juce::Colour (0xa0ffffff)), 60)) << "E4, neither held nor selected";
+    processor.keyboardState.allNotesOff (0);
+}
+
+TEST_F (KeysBench, EachCellHasItsDotNineAboveItsBottom)
+{
+    // Narrow cells (12-TET, 39 of them) draw the dot in the full text colour.
+    const auto image = render();
+    const float cw = 666.0f / 39.0f;
+
+    for (const auto& [step, fill, text] : { std::tuple { 2, Palette::cream, Palette::black }, std::tuple { 1, Palette::black, Palette::white } })
+    {
+        const float cx = keysX + ((float) step + 13.0f) * cw + cw / 2.0f;
+        EXPECT_TRUE (near (pixel (image, cx, 80.0f + 92.0f - 9.0f), text, 40)) << "dot of step " << step;
+        EXPECT_TRUE (near (pixel (image, cx, 80.0f + 92.0f - 16.0f), fill, 8)) << "above the dot of step " << step;
+        EXPECT_TRUE (near (pixel (image, cx, 80.0f + 92.0f - 3.0f), fill, 8)) << "below the dot of step " << step;
+    }
+}
