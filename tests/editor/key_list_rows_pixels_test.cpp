@@ -120,4 +120,5 @@ TEST_F (RowsBench, DeviationsRoundedToWholeCentsKeepTheirSign)
     EXPECT_TRUE (reads (61, { "C#4", false, { "100,4", "277,25", "C#4 ±0" } }));
     EXPECT_TRUE (reads (62, { "D4", false, { "199,4", "293,56", "D4 -1" } }));
     EXPECT_TRUE (reads (63, { "D#4", false, { "312,3", "313,35", "D#4 +12" }, lightRed }));
+    EXPECT_TRUE (reads (64, { "E4", false, { "1200,0", "523,25", "C5 ±0" } })); // the period
 }

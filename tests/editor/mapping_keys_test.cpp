@@ -3,6 +3,7 @@
 // selected key, and the note a click plays; drawn texts are compared with the
 // same texts drawn alone at the page's design rectangles.
 
+#include "fake_window.h"
 #include "mapping_testing.h"
 #include "view_testing.h"
 
@@ -176,4 +177,23 @@ TEST_F (KeysBench, EachCellHasItsDotNineAboveItsBottom)
         EXPECT_TRUE (near (pixel (image, cx, 80.0f + 92.0f - 16.0f), fill, 8)) << "above the dot of step " << step;
         EXPECT_TRUE (near (pixel (image, cx, 80.0f + 92.0f - 3.0f), fill, 8)) << "below the dot of step " << step;
     }
+}
+
+TEST_F (KeysBench, ThePagesOwnButtonsRedrawItAtOnce)
+{
+    FakeWindow window (maptest::designWidth, maptest::designHeight, panel);
+    window.addAndMakeVisible (p());
+    pumpMessages();
+    window.repaintedWhole ({});
+
+    for (auto* button : { &Access::fillContinuousButton (p()), &Access::muteAllButton (p()), &Access::fillPianoFingeringButton (p()),
+                          &Access::whiteKeysOnlyButton (p()), &Access::learnButton (p()), &Access::learnButton (p()),
+                          &Access::stepsRightButton (p()), &Access::octaveDownButton (p()) })
+    {
+        button->triggerClick();
+        pumpMessages (1);
+        EXPECT_TRUE (window.repaintedWhole ({ 0, 0, maptest::designWidth, maptest::designHeight })) << button->getTooltip();
+    }
+
+    window.removeChildComponent (&p());
 }
