@@ -37,17 +37,31 @@ void BrausewindEditor::timerCallback()
     ampEnvelopeView.repaint();
     filterEnvelopeView.repaint();
 
-    // Program changes from the host show within one tick; a choice made in
-    // the box itself is already stored and is not selected again.
-    const int program = processorRef.currentProgram.load();
-
-    if (program != lastPresetIndex)
-    {
-        lastPresetIndex = program;
-        presetBox.setSelectedId (presetBox.getItemId (program), juce::dontSendNotification);
-    }
+    refreshPresetBox();
 
     pressedKeyLabel.setText (pressedKeyText (processorRef.lastNote.load()), juce::dontSendNotification);
+}
+
+void BrausewindEditor::refreshPresetBox()
+{
+    // Program changes from the host show within one tick; a choice made in
+    // the box itself is already stored and is not selected again. Once the
+    // sound leaves the program, the box shows its name marked and selects no
+    // item, so choosing that preset applies it again. Never applies anything.
+    const int program = processorRef.currentProgram.load();
+    const bool edited = ! processorRef.soundIsProgram (program);
+
+    if (program == lastPresetIndex && edited == lastPresetEdited)
+        return;
+
+    lastPresetIndex = program;
+    lastPresetEdited = edited;
+    const int id = presetBox.getItemId (program);
+
+    if (edited && id != 0)
+        presetBox.setText (presetBox.getItemText (program) + " *", juce::dontSendNotification);
+    else
+        presetBox.setSelectedId (id, juce::dontSendNotification);
 }
 
 juce::String BrausewindEditor::pressedKeyText (int note)

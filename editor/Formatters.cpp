@@ -25,6 +25,56 @@ juce::String formatDecimalComma (double value, int decimals)
     return juce::String (out.str()).replaceCharacter ('.', ',');
 }
 
+namespace
+{
+    // Small letters to capitals for the scripts that names of tunings and
+    // scale files use, with no help from the C library's locale.
+    juce::juce_wchar capitalOf (juce::juce_wchar c)
+    {
+        if ((c >= 'a' && c <= 'z') || (c >= 0xe0 && c <= 0xfe && c != 0xf7)) // ASCII, Latin-1
+            return c - 0x20;
+
+        if (c == 0xff) // ÿ
+            return 0x178;
+
+        if (c == 0x131) // dotless ı
+            return 'I';
+
+        // Latin Extended-A: pairs of capital and small letter, the small one second.
+        if ((c >= 0x100 && c <= 0x137) || (c >= 0x14a && c <= 0x177))
+            return (c & 1) != 0 ? c - 1 : c;
+
+        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17e))
+            return (c & 1) == 0 ? c - 1 : c;
+
+        if (c == 0x3c2) // final sigma
+            return 0x3a3;
+
+        if (c >= 0x3b1 && c <= 0x3c9) // Greek
+            return c - 0x20;
+
+        return juce::CharacterFunctions::toUpperCase (c);
+    }
+} // namespace
+
+juce::String toUpperCaseGerman (const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8() + 8);
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c == 0xdf) // ß: capitals write SS
+            result << "SS";
+        else
+            result << juce::String::charToString (capitalOf (c));
+    }
+
+    return result;
+}
+
 juce::String formatFrequency (double hz)
 {
     // Decided on the unrounded value: 999.996 Hz stays "1000,00 Hz".

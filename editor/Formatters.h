@@ -23,6 +23,10 @@ inline juce::String utf8 (const char* text)
     return juce::String::fromUTF8 (text);
 }
 
+/** Capitals whatever the C library's locale: JUCE's toUpperCase leaves ä, ö
+    and ü alone under the "C" locale. ß becomes "SS", as German capitals write it. */
+juce::String toUpperCaseGerman (const juce::String& text);
+
 juce::String formatDecimalComma (double value, int decimals);
 juce::String formatFrequency (double hz);
 juce::String noteName (int midiNote);

@@ -53,6 +53,51 @@ juce::Font uiFont (float height, int styleFlags)
     return font;
 }
 
+std::optional<juce::Font> fontForWholeText (const juce::Font& font, const juce::String& text, float width,
+                                            float minimumHorizontalScale, float minimumHeight)
+{
+    const float natural = font.getStringWidthFloat (text);
+
+    if (natural <= width)
+        return font;
+
+    if (! (width > 0.0f) || ! (natural > 0.0f))
+        return std::nullopt;
+
+    const float scale = font.getHorizontalScale();
+
+    if (width / natural >= minimumHorizontalScale)
+        return font.withHorizontalScale (scale * width / natural);
+
+    auto squeezed = font.withHorizontalScale (scale * minimumHorizontalScale);
+    float height = font.getHeight() * width / squeezed.getStringWidthFloat (text);
+
+    // Hinting makes the width not quite proportional to the height.
+    for (int attempt = 0; attempt < 8 && height >= minimumHeight; ++attempt, height *= 0.97f)
+    {
+        const auto smaller = squeezed.withHeight (height);
+
+        if (smaller.getStringWidthFloat (text) <= width)
+            return smaller;
+    }
+
+    return std::nullopt;
+}
+
+void drawWholeText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                    juce::Justification justification, float minimumHorizontalScale, float minimumHeight)
+{
+    const auto font = g.getCurrentFont();
+    const auto fitting = fontForWholeText (font, text, area.getWidth(), minimumHorizontalScale, minimumHeight);
+
+    if (! fitting.has_value())
+        return;
+
+    g.setFont (*fitting);
+    g.drawText (text, area, justification, false);
+    g.setFont (font);
+}
+
 void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float spacing, float radius)
 {
     g.setColour (colour);

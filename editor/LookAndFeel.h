@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace brausewind
 {
 
@@ -23,6 +25,18 @@ struct Palette
 
 /** Every font of the editor: Segoe UI of this height and style (juce::Font style flags). */
 juce::Font uiFont (float height, int styleFlags);
+
+/** The font in which `text` is at most `width` wide: `font` itself, else squeezed
+    down to `minimumHorizontalScale`, else also made smaller down to
+    `minimumHeight`. Empty when even that is too wide. */
+std::optional<juce::Font> fontForWholeText (const juce::Font& font, const juce::String& text, float width,
+                                            float minimumHorizontalScale, float minimumHeight);
+
+/** Draws `text` in g's current font, squeezed or shrunk to fit `area` whole, or
+    not at all: JUCE's own fitting drops characters (with no ellipsis when the
+    text is short), and "400" must never read "40". */
+void drawWholeText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                    juce::Justification justification, float minimumHorizontalScale, float minimumHeight = 6.0f);
 
 /** A hexagonal grid of filled dots anchored at the area's top-left corner.
     Dots up to one spacing outside the area are painted whole: clip first for a clean edge.

@@ -5,6 +5,7 @@
 #include "LookAndFeel.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace brausewind
 {
@@ -163,6 +164,17 @@ std::int64_t MappingPanel::changeKey() const
     key += product32 (131, selectedKey);
     key += product32 (7919, n);
 
+    // Every step, not only the middle one: another scale with the same size,
+    // period and middle step must show too, and so must a new name (the title).
+    key += 7 * (U) processor.getTuningName().hashCode64();
+
+    for (const double step : tuning.steps)
+    {
+        U bits;
+        std::memcpy (&bits, &step, sizeof bits);
+        key = key * 1000003 + bits;
+    }
+
     for (int k = 0; k < 128; ++k)
         key = key * 31 + (U) (std::int64_t) keymap[(size_t) k];
 
@@ -174,6 +186,21 @@ std::int64_t MappingPanel::changeKey() const
 }
 
 void MappingPanel::fitStepRange()
+{
+    // While learning, the row holds still: a re-fit after each assignment
+    // would move the cell under the pointer, and the next click would take
+    // another step.
+    if (! learnButton.getToggleState())
+        fitStepsToShownKeys();
+
+    const std::int64_t first = (std::int64_t) fittedFirstStep + stepScroll;
+
+    // Every cell must name a step an int can hold, and INT_MIN means "no step".
+    shownSteps = fittedShownSteps;
+    firstStep = (int) juce::jlimit<std::int64_t> ((std::int64_t) INT_MIN + 1, (std::int64_t) INT_MAX - 72, first);
+}
+
+void MappingPanel::fitStepsToShownKeys()
 {
     std::int64_t lo = 0, hi = 0;
     bool any = false;
@@ -204,12 +231,8 @@ void MappingPanel::fitStepRange()
         first = lo - 1;
     }
 
-    first += stepScroll;
-    shown = std::min<std::int64_t> (shown, 72);
-
-    // Every cell must name a step an int can hold, and INT_MIN means "no step".
-    shownSteps = (int) shown;
-    firstStep = (int) juce::jlimit<std::int64_t> ((std::int64_t) INT_MIN + 1, (std::int64_t) INT_MAX - 72, first);
+    fittedShownSteps = (int) std::min<std::int64_t> (shown, 72);
+    fittedFirstStep = first;
 }
 
 juce::String MappingPanel::selectionInfoText (int key) const
@@ -217,15 +240,20 @@ juce::String MappingPanel::selectionInfoText (int key) const
     auto text = utf8 ("Ausgewählt: ") + noteName (key) + utf8 (" → ");
 
     if (! isMapped (key))
-        return text + "stumm";
+    {
+        text << "stumm";
+    }
+    else
+    {
+        const int s = displayStep (key);
+        const auto pitch = pitchOfStep (tuning, s);
 
-    const int s = displayStep (key);
-    const auto pitch = pitchOfStep (tuning, s);
+        text << "Stufe " << s << infoSeparator << formatDecimalComma (pitch.cents, 1) << " ct" << infoSeparator
+             << formatDecimalComma (pitch.hz, 2) << " Hz" << infoSeparator << "klingt wie " << noteName (pitch.nearestNote)
+             << " " << (pitch.deviation >= 0.0 ? "+" : "") << formatDecimalComma (pitch.deviation, 1) << " ct";
+    }
 
-    text << "Stufe " << s << infoSeparator << formatDecimalComma (pitch.cents, 1) << " ct" << infoSeparator
-         << formatDecimalComma (pitch.hz, 2) << " Hz" << infoSeparator << "klingt wie " << noteName (pitch.nearestNote) << " "
-         << (pitch.deviation >= 0.0 ? "+" : "") << formatDecimalComma (pitch.deviation, 1) << " ct";
-
+    // A muted key is what learning most often starts from ("Alle stumm").
     if (learnButton.getToggleState())
         text << utf8 ("   —   Lernen: jetzt die Stufe oben anklicken");
 
@@ -264,7 +292,9 @@ void MappingPanel::selectKey (int key, bool moveList)
     if (! isShownKey (k))
     {
         firstKey = juce::jlimit (0, 91, 12 * (k / 12) - 12);
-        stepScroll = 0;
+
+        if (! learnButton.getToggleState()) // learning keeps the step row where it is
+            stepScroll = 0;
     }
 
     if (moveList)

@@ -86,6 +86,7 @@ private:
     void stopAudition();
     juce::String selectionInfoText (int key) const;
     void fitStepRange();
+    void fitStepsToShownKeys();
 
     juce::Rectangle<float> keyRect (int key) const;
     int keyAt (juce::Point<float> position) const;
@@ -139,6 +140,8 @@ private:
     int firstStep = -6;
     int shownSteps = 37;
     int stepScroll = 0;
+    std::int64_t fittedFirstStep = -7; // the row's first step before stepScroll, as last fitted
+    int fittedShownSteps = 39;
     int selectedKey = 60;
     int dragKey = -1;
     int dragStep = INT_MIN;

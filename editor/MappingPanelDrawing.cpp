@@ -18,7 +18,7 @@ namespace
 {
     void fitted (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float minimumScale)
     {
-        g.drawFittedText (text, area.toNearestInt(), juce::Justification::centred, 1, minimumScale);
+        drawWholeText (g, text, area.toNearestInt().toFloat(), juce::Justification::centred, minimumScale);
     }
 } // namespace
 
@@ -45,7 +45,7 @@ void MappingPanel::paint (juce::Graphics& g)
     // Titles and help line.
     g.setColour (Palette::grey);
     g.setFont (uiFont (11.0f, juce::Font::bold).withExtraKerningFactor (0.15f));
-    g.drawText (utf8 ("STUFEN DER TONLEITER  ·  ") + processor.getTuningName().toUpperCase(),
+    g.drawText (utf8 ("STUFEN DER TONLEITER  ·  ") + toUpperCaseGerman (processor.getTuningName()),
                 juce::Rectangle<float> (stepRowArea.getX(), stepRowArea.getY() - 16.0f, stepRowArea.getWidth(), 14.0f),
                 juce::Justification::centredLeft, true);
     g.drawText ("KLAVIATUR / MASTER-KEYBOARD",

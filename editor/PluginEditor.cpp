@@ -331,6 +331,7 @@ void BrausewindEditor::applyFactoryPreset()
 
     // The timer then finds the box already showing it.
     lastPresetIndex = index;
+    lastPresetEdited = false;
 }
 
 void BrausewindEditor::tuningBoxChanged()

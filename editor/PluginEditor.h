@@ -14,6 +14,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -107,18 +108,26 @@ private:
     // Polling
     void refreshTuningInfo();
     void updateControlStates();
+    void refreshPresetBox();
     juce::String pressedKeyText (int note);
 
     // Scala files: the dialogs, and the work done with the file they return.
     // The work returns the warning it shows, empty when there is none.
     void loadScalaFile();
     void saveScalaFile();
+    juce::File scalaStartFolder();
     juce::File proposedScalaFile();
     juce::String loadChosenFile (const juce::File& file);
     juce::String saveChosenFile (juce::File file);
+    /** The existing file that adding ".scl" to the chosen one would replace unasked, or none. */
+    static juce::File replacedUnasked (const juce::File& chosen);
     static void loadChosenFileIfOpen (juce::Component::SafePointer<BrausewindEditor>, const juce::File&);
     static void saveChosenFileIfOpen (juce::Component::SafePointer<BrausewindEditor>, const juce::File&);
     static void showScalaWarning (const juce::String& message);
+    static void askBeforeReplacingScalaFile (const juce::File& target, std::function<void()> replace);
+    /** Asks whether `target` may be replaced and calls `replace` on yes; a test puts its own in place. */
+    std::function<void (const juce::File& target, std::function<void()> replace)> askBeforeReplacing
+        = askBeforeReplacingScalaFile;
 
     BrausewindProcessor& processorRef;
     PolkaLookAndFeel polkaLookAndFeel;
@@ -146,6 +155,7 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::String lastInfoText;
     int lastPresetIndex = -1;
+    bool lastPresetEdited = false; // the sound has left the program last applied
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrausewindEditor)
 };

@@ -5,14 +5,18 @@
 namespace brausewind
 {
 
+juce::File BrausewindEditor::scalaStartFolder()
+{
+    if (processorRef.lastScalaFolder.isDirectory())
+        return processorRef.lastScalaFolder;
+
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return home.isDirectory() ? home : juce::File();
+}
+
 void BrausewindEditor::loadScalaFile()
 {
-    auto start = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-
-    if (! start.isDirectory())
-        start = juce::File();
-
-    fileChooser = std::make_unique<juce::FileChooser> ("Scala-Datei laden", start, "*.scl", true);
+    fileChooser = std::make_unique<juce::FileChooser> ("Scala-Datei laden", scalaStartFolder(), "*.scl", true);
 
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [safe = juce::Component::SafePointer<BrausewindEditor> (this)] (const juce::FileChooser& chooser)
@@ -32,6 +36,8 @@ juce::String BrausewindEditor::loadChosenFile (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return {};
 
+    processorRef.lastScalaFolder = file.getParentDirectory();
+
     const auto error = processorRef.loadScala (file.loadFileAsString(), file.getFileNameWithoutExtension());
 
     // On success the processor has switched "system"; the box and info line follow by themselves.
@@ -45,7 +51,20 @@ juce::File BrausewindEditor::proposedScalaFile()
 {
     // Characters that file systems refuse in a name become "-".
     const auto name = processorRef.getTuningName().replaceCharacters ("/\\:*?\"<>|", "---------").trim();
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (name + ".scl");
+
+    // A fresh account may have no documents folder yet; a proposal in a
+    // folder that is not there cannot be saved.
+    auto folder = processorRef.lastScalaFolder;
+
+    if (! folder.isDirectory())
+    {
+        folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+        if (! folder.isDirectory() && ! folder.createDirectory())
+            folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
+
+    return folder.getChildFile (name + ".scl");
 }
 
 void BrausewindEditor::saveScalaFile()
@@ -57,10 +76,34 @@ void BrausewindEditor::saveScalaFile()
                               { saveChosenFileIfOpen (safe, chooser.getResult()); });
 }
 
+juce::File BrausewindEditor::replacedUnasked (const juce::File& chosen)
+{
+    // The dialog warned only about the name as typed.
+    if (chosen == juce::File())
+        return {};
+
+    const auto target = chosen.withFileExtension ("scl");
+    return target != chosen && target.exists() ? target : juce::File();
+}
+
 void BrausewindEditor::saveChosenFileIfOpen (juce::Component::SafePointer<BrausewindEditor> editor, const juce::File& file)
 {
-    if (editor != nullptr)
+    if (editor == nullptr)
+        return;
+
+    const auto existing = replacedUnasked (file);
+
+    if (existing == juce::File())
+    {
         showScalaWarning (editor->saveChosenFile (file));
+        return;
+    }
+
+    editor->askBeforeReplacing (existing, [editor, file]
+    {
+        if (editor != nullptr)
+            showScalaWarning (editor->saveChosenFile (file));
+    });
 }
 
 juce::String BrausewindEditor::saveChosenFile (juce::File file)
@@ -69,12 +112,25 @@ juce::String BrausewindEditor::saveChosenFile (juce::File file)
         return {};
 
     file = file.withFileExtension ("scl");
+    processorRef.lastScalaFolder = file.getParentDirectory();
 
     // UTF-8 without a byte-order mark, CR LF line ends, through a temporary file beside the target.
     if (file.replaceWithText (processorRef.exportScala()))
         return {};
 
     return file.getFullPathName() + "\nkonnte nicht geschrieben werden.";
+}
+
+void BrausewindEditor::askBeforeReplacingScalaFile (const juce::File& target, std::function<void()> replace)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Scala-Datei",
+                                        target.getFullPathName() + "\ngibt es schon. Ersetzen?",
+                                        "Ersetzen", "Abbrechen", nullptr,
+                                        juce::ModalCallbackFunction::create ([replace] (int result)
+                                        {
+                                            if (result == 1)
+                                                replace();
+                                        }));
 }
 
 void BrausewindEditor::showScalaWarning (const juce::String& message)

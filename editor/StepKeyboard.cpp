@@ -1,5 +1,6 @@
 #include "StepKeyboard.h"
 
+#include "../engine/ParameterIds.h"
 #include "Formatters.h"
 #include "LookAndFeel.h"
 
@@ -16,7 +17,7 @@ namespace
     constexpr int playChannel = 1;
     constexpr int maxKeys = 49;
     constexpr int maxShift = 48;
-    constexpr int offsetLimit = 400;
+    constexpr int minOffsetLimit = 400;
     constexpr float buttonWidth = 26.0f;
     constexpr float compactWidth = 30.0f;
 
@@ -68,6 +69,7 @@ StepKeyboard::StepKeyboard (BrausewindProcessor& p)
                       "die Stufe (in Hz oder Cent). Tastatur: A W S E D F T G Z H U J K O L P"));
 
     rebuildKeys();
+    returnToRootOnNewScale (tuning);
 }
 
 StepKeyboard::~StepKeyboard()
@@ -161,7 +163,9 @@ std::int64_t StepKeyboard::changeKey (const Tuning& t) const
 
 void StepKeyboard::refresh()
 {
-    const auto key = changeKey (processor.getCurrentTuning());
+    const auto t = processor.getCurrentTuning();
+    returnToRootOnNewScale (t);
+    const auto key = changeKey (t);
 
     if (key == lastChangeKey)
         return;
@@ -171,10 +175,34 @@ void StepKeyboard::refresh()
     repaint();
 }
 
+void StepKeyboard::returnToRootOnNewScale (const Tuning& t)
+{
+    const int system = juce::roundToInt (processor.apvts.getRawParameterValue (ids::system)->load());
+    const int n = t.numSteps();
+
+    // Another scale leaves the old offset on keys that may play nothing. A
+    // step edit (which switches to the edited scale) keeps the player's place.
+    if (n != shownNumSteps || (system != shownSystem && system != customSystem))
+        periodOffset = 0;
+
+    shownNumSteps = n;
+    shownSystem = system;
+}
+
+int StepKeyboard::offsetLimit() const
+{
+    // Every step of a large scale, and at least the range of MIDI keys.
+    return std::max (minOffsetLimit, tuning.numSteps());
+}
+
 void StepKeyboard::shiftPeriod (int direction)
 {
     const int step = std::min (tuning.numSteps(), maxShift);
-    periodOffset = juce::jlimit (-offsetLimit, offsetLimit, periodOffset + direction * step);
+    // Whole moves from the root, so that stepping back from the limit brings
+    // the root to the left edge again.
+    const int moves = direction > 0 ? floorDiv (periodOffset, step) + 1 : -floorDiv (-periodOffset, step) - 1;
+    const int limit = offsetLimit();
+    periodOffset = (int) juce::jlimit<std::int64_t> (-limit, limit, (std::int64_t) moves * step);
     rebuildKeys();
     repaint();
 }
@@ -218,9 +246,24 @@ void StepKeyboard::paint (juce::Graphics& g)
         g.fillRoundedRectangle (key.x, key.y, key.w, key.h, 5.0f);
 
         const bool root = key.step - n * floorDiv (key.step, n) == 0;
-        g.setColour (root ? Palette::red : juce::Colour (0x50000000));
-        g.drawRoundedRectangle (key.x + 0.5f, key.y + 0.5f, std::max (key.w - 1.0f, 0.0f), std::max (key.h - 1.0f, 0.0f),
-                                5.0f, root ? 2.5f : 1.0f);
+        const juce::Rectangle<float> outline (key.x + 0.5f, key.y + 0.5f, std::max (key.w - 1.0f, 0.0f), std::max (key.h - 1.0f, 0.0f));
+
+        if (key.midiNote < 0)
+        {
+            // Faint alone leaves a black key black on the dark panel; a dashed
+            // outline in its text colour marks every key that plays nothing.
+            juce::Path shape, dashes;
+            shape.addRoundedRectangle (outline, 5.0f);
+            const float pattern[] = { 4.0f, 3.0f };
+            juce::PathStrokeType (root ? 2.5f : 1.5f).createDashedStroke (dashes, shape, pattern, 2);
+            g.setColour (root ? Palette::red : text.withAlpha ((juce::uint8) 0xb3));
+            g.fillPath (dashes);
+        }
+        else
+        {
+            g.setColour (root ? Palette::red : juce::Colour (0x50000000));
+            g.drawRoundedRectangle (outline, 5.0f, root ? 2.5f : 1.0f);
+        }
 
         g.setColour (text.withAlpha ((juce::uint8) 0xe6));
         g.fillEllipse (key.x + key.w / 2.0f - 3.5f, key.y + key.h - 12.0f - 3.5f, 7.0f, 7.0f);
@@ -230,7 +273,7 @@ void StepKeyboard::paint (juce::Graphics& g)
 
         g.setColour (text);
         g.setFont (uiFont (compact ? 10.0f : 13.0f, juce::Font::bold));
-        g.drawText (juce::String (key.step), area.withHeight (numberHeight), juce::Justification::centredTop, true);
+        drawWholeText (g, juce::String (key.step), area.withHeight (numberHeight), juce::Justification::centredTop, 0.7f);
 
         if (! compact)
         {
@@ -247,19 +290,30 @@ void StepKeyboard::paint (juce::Graphics& g)
             for (const auto& line : { formatDecimalComma (pitch.cents, 1), formatDecimalComma (pitch.hz, 1), deviationText })
             {
                 const auto lineArea = area.removeFromTop (std::min (area.getHeight(), 14.0f)).toNearestInt();
-                g.drawFittedText (line, lineArea, juce::Justification::centredTop, 1, 0.7f);
+                drawWholeText (g, line, lineArea.toFloat(), juce::Justification::centredTop, 0.7f);
             }
         }
 
         if (index < (size_t) numLetters)
         {
-            g.setColour (text.withAlpha ((juce::uint8) 0x8c));
+            // The letters play only while the keyboard has the focus.
+            g.setColour (text.withAlpha ((juce::uint8) (showsFocus ? 0x8c : 0x40)));
             g.setFont (uiFont (9.5f, juce::Font::bold));
             g.drawText (juce::String::charToString ((juce::juce_wchar) juce::CharacterFunctions::toUpperCase (
                             (juce::juce_wchar) playingLetters[index])),
                         juce::Rectangle<float> (key.x + 3.0f, key.y + key.h - 18.0f, std::max (key.w * 0.5f - 8.0f, 0.0f), 12.0f),
                         juce::Justification::topLeft, true);
         }
+    }
+}
+
+void StepKeyboard::paintOverChildren (juce::Graphics& g)
+{
+    // The letters play only now, so the whole strip says so.
+    if (showsFocus)
+    {
+        g.setColour (Palette::red);
+        g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), 6.0f, 2.0f);
     }
 }
 
@@ -388,10 +442,91 @@ bool StepKeyboard::keyStateChanged (bool)
     return changed;
 }
 
+void StepKeyboard::focusGained (FocusChangeType)
+{
+    showsFocus = true;
+    repaint();
+}
+
 void StepKeyboard::focusLost (FocusChangeType)
 {
     stopLetterNotes();
+    showsFocus = false;
+    repaint();
 }
+
+//==============================================================================
+StepEditForm::StepEditForm (const juce::String& currentText)
+    : juce::Component ("Wert"), okButton ("OK"), cancelButton ("Abbrechen")
+{
+    // JUCE's alert window puts its buttons first in the focus order, so the
+    // typing went to "OK"; here the field comes first and the buttons after.
+    value.setText (currentText, false);
+    value.setSelectAllWhenFocused (true);
+    value.setExplicitFocusOrder (1);
+    value.onReturnKey = [this] { finish (1); };
+    value.onEscapeKey = [this] { finish (0); };
+    addAndMakeVisible (value);
+
+    for (auto* button : { &okButton, &cancelButton })
+    {
+        button->setExplicitFocusOrder (2);
+        button->setMouseClickGrabsKeyboardFocus (false);
+        addAndMakeVisible (button);
+    }
+
+    okButton.onClick = [this] { finish (1); };
+    cancelButton.onClick = [this] { finish (0); };
+    setSize (280, 66);
+}
+
+void StepEditForm::finish (int result)
+{
+    // A second Return queued before the window closed finishes nothing.
+    if (finished || onFinish == nullptr)
+        return;
+
+    finished = true;
+    onFinish (result);
+}
+
+void StepEditForm::resized()
+{
+    auto area = getLocalBounds();
+    value.setBounds (area.removeFromTop (22));
+
+    auto buttons = area.removeFromBottom (28);
+    const int w = 100, gap = 16;
+    const int x = buttons.getCentreX() - w - gap / 2;
+    okButton.setBounds (x, buttons.getY(), w, buttons.getHeight());
+    cancelButton.setBounds (x + w + gap, buttons.getY(), w, buttons.getHeight());
+}
+
+void StepEditForm::parentHierarchyChanged()
+{
+    // Styled like the text fields of the alert window it sits in.
+    value.setColour (juce::TextEditor::outlineColourId, findColour (juce::ComboBox::outlineColourId));
+    value.applyFontToAllText (getLookAndFeel().getAlertWindowMessageFont());
+}
+
+namespace
+{
+    // The alert window's title, message and icon around the form it owns.
+    struct StepEditWindow final : juce::AlertWindow
+    {
+        StepEditWindow (const juce::String& title, const juce::String& message, juce::Component* associated,
+                        const juce::String& currentText)
+            : juce::AlertWindow (title, message, juce::MessageBoxIconType::QuestionIcon, associated),
+              form (currentText)
+        {
+            addCustomComponent (&form);
+        }
+
+        ~StepEditWindow() override { removeCustomComponent (0); }
+
+        StepEditForm form;
+    };
+} // namespace
 
 //==============================================================================
 std::optional<StepKeyboard::StepEdit> StepKeyboard::stepEditFor (int step) const
@@ -411,7 +546,8 @@ std::optional<StepKeyboard::StepEdit> StepKeyboard::stepEditFor (int step) const
     edit.stretchFactor = (tuning.period + tuning.stretchCents) / tuning.period;
     edit.rootFrequency = tuning.rootFrequency;
     edit.period = tuning.period;
-    edit.currentText = formatDecimalComma (tuning.centsForStep (step), 3);
+    edit.currentCents = tuning.centsForStep (step);
+    edit.currentText = formatDecimalComma (edit.currentCents, 3);
     return edit;
 }
 
@@ -425,11 +561,7 @@ StepKeyboard::Dialog StepKeyboard::dialogFor (int step) const
         dialog.title = utf8 ("Stufe ") + juce::String (step) + utf8 (" ändern");
         dialog.message = utf8 ("Neuer Wert in Cent über dem Grundton oder in Hertz (z. B. „701,96“ oder „392 Hz“).\n"
                                "Die Stimmung wird dabei zu „Eigene (bearbeitet)“.");
-        dialog.valueName = "value";
         dialog.valueText = edit->currentText;
-        dialog.valueLabel = "Wert";
-        dialog.buttons = { { "OK", 1, juce::KeyPress (juce::KeyPress::returnKey) },
-                           { "Abbrechen", 0, juce::KeyPress (juce::KeyPress::escapeKey) } };
     }
     else
     {
@@ -459,22 +591,26 @@ void StepKeyboard::editStep (int step)
         return;
     }
 
-    auto* window = new juce::AlertWindow (dialog.title, dialog.message, dialog.icon, this);
-    window->addTextEditor (dialog.valueName, dialog.valueText, dialog.valueLabel);
+    auto* window = new StepEditWindow (dialog.title, dialog.message, this, dialog.valueText);
 
-    for (const auto& button : dialog.buttons)
-        window->addButton (button.text, button.result, button.key);
+    // The modal manager deletes the window once it is dismissed; the dialog
+    // may outlive the keyboard (the editor closed meanwhile).
+    connectStepEditForm (window->form, *edit, [window] (int result) { window->exitModalState (result); });
+    window->enterModalState (true, nullptr, true);
+}
 
-    // The dialog may outlive the keyboard (the editor closed meanwhile); the
-    // modal manager runs this before it deletes the window.
+void StepKeyboard::connectStepEditForm (StepEditForm& form, const StepEdit& edit, std::function<void (int)> close)
+{
     juce::Component::SafePointer<StepKeyboard> keyboard (this);
-    juce::Component::SafePointer<juce::AlertWindow> dialogWindow (window);
 
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([keyboard, dialogWindow, context = *edit] (int result)
+    form.onFinish = [keyboard, &form, edit, close] (int result)
     {
-        if (keyboard != nullptr && dialogWindow != nullptr)
-            keyboard->applyStepEdit (result, dialogWindow->getTextEditorContents ("value"), context);
-    }), true);
+        const auto text = form.valueField().getText();
+        close (result);
+
+        if (keyboard != nullptr)
+            keyboard->applyStepEdit (result, text, edit);
+    };
 }
 
 void StepKeyboard::applyStepEdit (int result, const juce::String& input, const StepEdit& edit)
@@ -499,6 +635,10 @@ void StepKeyboard::applyStepEdit (int result, const juce::String& input, const S
         const int c = text.indexOfIgnoreCase ("c");
         cents = (c >= 0 ? text.substring (0, c) : text).trim().getDoubleValue();
     }
+
+    // Confirming the value shown is no edit: the tuning stays what it is.
+    if (std::abs (cents - edit.currentCents) < 0.0005)
+        return;
 
     // The user sees stretched pitches; the scale holds unstretched ones.
     cents /= edit.stretchFactor;

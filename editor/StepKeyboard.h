@@ -16,6 +16,30 @@
 namespace brausewind
 {
 
+/** The body of the step-edit dialog: the value field, which takes the keyboard
+    focus with its text selected, and the buttons. Return and "OK" finish with
+    1, Escape and "Abbrechen" with 0. */
+class StepEditForm : public juce::Component
+{
+public:
+    explicit StepEditForm (const juce::String& currentText);
+
+    juce::TextEditor& valueField() { return value; }
+    void resized() override;
+    void parentHierarchyChanged() override;
+
+    std::function<void (int result)> onFinish;
+
+private:
+    void finish (int result);
+
+    juce::TextEditor value;
+    juce::TextButton okButton, cancelButton;
+    bool finished = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepEditForm)
+};
+
 class StepKeyboard : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -30,8 +54,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
+    void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
     void resized() override;
 
@@ -46,21 +72,13 @@ public:
     static constexpr const char* playingLetters = "awsedftgzhujkolp";
     static constexpr int numLetters = 16;
 
-    /** What a double click puts before the user: a message box when there is
-        no value field, else a question with a value field and its buttons. */
+    /** What a double click puts before the user: a message box, or the question
+        whose form (a StepEditForm) starts with `valueText`. */
     struct Dialog
     {
-        struct Button
-        {
-            juce::String text;
-            int result = 0;
-            juce::KeyPress key;
-        };
-
         juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
         juce::String title, message;
-        juce::String valueName, valueText, valueLabel;
-        std::vector<Button> buttons;
+        juce::String valueText; // empty for a message
     };
 
 private:
@@ -77,7 +95,8 @@ private:
         double stretchFactor = 1.0;
         double rootFrequency = 0.0;
         double period = 1200.0;
-        juce::String currentText; // the step's sounding cents, shown in the editor
+        double currentCents = 0.0; // the step's sounding cents
+        juce::String currentText;  // the same, shown in the value field
     };
 
     void editStep (int step);
@@ -85,12 +104,16 @@ private:
     /** Empty for the root and its repeats below it, which cannot be edited. */
     std::optional<StepEdit> stepEditFor (int step) const;
     void applyStepEdit (int result, const juce::String& text, const StepEdit&);
+    /** Makes the form finish the edit: `close` ends the dialog, then the value is applied. */
+    void connectStepEditForm (StepEditForm&, const StepEdit&, std::function<void (int result)> close);
 
     void rebuildKeys();
     int keyAt (juce::Point<float>) const;
     void playKey (int index, float velocity);
     void stopMouseNote();
     void shiftPeriod (int direction);
+    void returnToRootOnNewScale (const Tuning&);
+    int offsetLimit() const;
     void stopLetterNotes();
     /** Note-off, unless the mouse or another letter still holds that note. */
     void endNote (int midiNote);
@@ -105,6 +128,8 @@ private:
     juce::TextButton downButton, upButton;
     juce::Rectangle<float> keyArea;
     std::int64_t lastChangeKey = 0;
+    int shownNumSteps = -1, shownSystem = -1; // the scale periodOffset belongs to
+    bool showsFocus = false;                   // the letters play
     // The platform's key-state query; a test puts its own in place.
     bool (*isKeyDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
     // Where dialogs go: empty means on screen. Tests look at them here instead of opening a window.

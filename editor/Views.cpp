@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace brausewind
 {
@@ -12,6 +13,7 @@ namespace brausewind
 namespace
 {
     constexpr int maxWheelSteps = 400;
+    constexpr int maxWheelTicks = 720;
     constexpr int scopePoints = 1024;
     constexpr int allChannels = 0xffff;
 
@@ -50,26 +52,46 @@ void TuningWheel::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x26ffffff));
     g.drawEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius, 1.0f);
 
-    for (int u = 0; 100.0 * u < shown - 0.01; ++u)
+    // A huge period (a Scala file may give one) would ask for billions of
+    // ticks: past the ones the circle can show apart, every k-th is drawn.
+    const double ticks = std::ceil ((shown - 0.01) / 100.0);
+    const std::int64_t tickEvery = ticks > (double) maxWheelTicks
+                                       ? (std::int64_t) std::ceil (ticks / (double) maxWheelTicks)
+                                       : 1;
+
+    for (std::int64_t u = 0; 100.0 * (double) u < shown - 0.01; u += tickEvery)
     {
         const bool octave = u % 12 == 0;
         g.setColour (juce::Colour (octave ? 0x90ffffff : 0x40ffffff));
-        g.drawLine (juce::Line<float> (pointAt (100.0 * u, radius - 6.0f), pointAt (100.0 * u, radius + 6.0f)),
+        g.drawLine (juce::Line<float> (pointAt (100.0 * (double) u, radius - 6.0f), pointAt (100.0 * (double) u, radius + 6.0f)),
                     octave ? 2.0f : 1.0f);
     }
 
+    // The steps in the shown range, in order up to the first one beyond it:
+    // whole periods whose highest step lies below the end, then the next
+    // period's steps up to the first that does not.
+    const double end = shown - 0.01;
+    const double highest = *std::max_element (t.steps.begin(), t.steps.end());
+    std::int64_t periods = highest < end ? (std::int64_t) std::floor ((end - highest) / period) + 1 : 0;
+
+    while (periods > 0 && (double) (periods - 1) * period + highest >= end)
+        --periods;
+
+    while ((double) periods * period + highest < end)
+        ++periods;
+
+    std::int64_t inRange = periods * n;
+
+    for (int j = 0; j < n && (double) periods * period + t.steps[(size_t) j] < end; ++j)
+        ++inRange;
+
+    // A finer scale is drawn as every k-th step, spread over the whole range.
+    const std::int64_t every = std::max<std::int64_t> (1, (inRange + maxWheelSteps - 1) / maxWheelSteps);
     double listed[maxWheelSteps];
     int count = 0;
 
-    for (int i = 0; i < maxWheelSteps; ++i)
-    {
-        const double c = (double) (i / n) * period + t.steps[(size_t) (i % n)];
-
-        if (! (c < shown - 0.01))
-            break;
-
-        listed[count++] = c;
-    }
+    for (std::int64_t i = 0; i < inRange && count < maxWheelSteps; i += every)
+        listed[count++] = (double) (i / n) * period + t.steps[(size_t) (i % n)];
 
     const float inner = 0.62f * radius;
     juce::Path polygon;
@@ -129,12 +151,12 @@ void TuningWheel::paint (juce::Graphics& g)
 
     g.setColour (Palette::white);
     g.setFont (uiFont (30.0f, juce::Font::bold));
-    g.drawText (juce::String (n), box (cy - 26.0f, 32.0f), juce::Justification::centred, true);
+    drawWholeText (g, juce::String (n), box (cy - 26.0f, 32.0f), juce::Justification::centred, 0.7f);
 
     g.setColour (Palette::grey);
     g.setFont (uiFont (11.0f, juce::Font::plain));
-    g.drawText (n == 1 ? "Stufe" : "Stufen", box (cy + 4.0f, 14.0f), juce::Justification::centred, true);
-    g.drawText (formatDecimalComma (period, 1) + " ct", box (cy + 17.0f, 14.0f), juce::Justification::centred, true);
+    drawWholeText (g, n == 1 ? "Stufe" : "Stufen", box (cy + 4.0f, 14.0f), juce::Justification::centred, 0.7f);
+    drawWholeText (g, formatDecimalComma (period, 1) + " ct", box (cy + 17.0f, 14.0f), juce::Justification::centred, 0.7f);
 }
 
 //==============================================================================

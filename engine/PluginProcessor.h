@@ -63,6 +63,8 @@ public:
 
     /** Sets a parameter from a plain value (snapped to its range) and tells the host. */
     void setParameterValue (const juce::String& parameterId, float plainValue);
+    /** True while every parameter holds what applying that program would set (message thread). */
+    bool soundIsProgram (int index) const;
 
     // Read and written by the editor.
     juce::AudioProcessorValueTreeState apvts;
@@ -75,6 +77,9 @@ public:
     std::atomic<int> lastHostNote { -1 };
     std::atomic<int> hostNoteCount { 0 };
     EditorPage editorPage = 0;
+    // The folder of the Scala file last loaded or saved in this session; both
+    // dialogs open there (message thread).
+    juce::File lastScalaFolder;
 
 private:
     friend struct ProcessorTestAccess;

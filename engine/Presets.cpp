@@ -3,6 +3,8 @@
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
 
+#include <cmath>
+
 namespace brausewind
 {
 
@@ -139,6 +141,36 @@ void BrausewindProcessor::setParameterValue (const juce::String& parameterId, fl
         const auto& range = parameter->getNormalisableRange();
         setNotifyingHost (*parameter, range.convertTo0to1 (range.snapToLegalValue (plainValue)));
     }
+}
+
+bool BrausewindProcessor::soundIsProgram (int index) const
+{
+    const auto& presets = getFactoryPresets();
+
+    if (index < 0 || index >= (int) presets.size())
+        return false;
+
+    const auto& values = presets[(size_t) index].values;
+
+    for (auto* parameter : parameters)
+    {
+        float expected = parameter->getDefaultValue();
+
+        for (const auto& value : values)
+        {
+            if (parameter->getParameterID() == value.parameterId)
+            {
+                const auto& range = parameter->getNormalisableRange();
+                expected = range.convertTo0to1 (range.snapToLegalValue (value.value));
+            }
+        }
+
+        // Stored values pass through the plain range once, so allow its rounding.
+        if (std::abs (parameter->getValue() - expected) > 1.0e-5f)
+            return false;
+    }
+
+    return true;
 }
 
 void BrausewindProcessor::setNotifyingHost (juce::RangedAudioParameter& parameter, float normalisedValue)

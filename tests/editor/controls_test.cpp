@@ -74,6 +74,36 @@ TEST_F (ControlsBench, TypedValueIsReadThroughTheParametersText)
     EXPECT_FLOAT_EQ (plainValue (processor, ids::cutoff), 2500.0f);
 }
 
+TEST_F (ControlsBench, TypedFormsInAKnobsBoxMeanWhatTheySay)
+{
+    struct Case
+    {
+        const char* id;
+        const char* typed;
+        float expected;
+    };
+
+    const Case cases[] {
+        { ids::resonance, "42", 0.42f },      { ids::period, "1901,96", 1902.0f }, { ids::cutoff, "6,5 kHz", 6500.0f },
+        { ids::attack, "300 ms", 0.3f },     { ids::attack, "300", 0.3f },         { ids::gain, "-3,5 dB", -3.5f },
+        { ids::glide, "aus", 0.0f },          { ids::gain, "lauter", -3.5f }, // unreadable: stays where it was
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& slider = knob (c.id);
+        auto* box = valueBoxOf (slider);
+        ASSERT_NE (box, nullptr);
+
+        box->showEditor();
+        ASSERT_NE (box->getCurrentTextEditor(), nullptr);
+        box->getCurrentTextEditor()->setText (c.typed, false);
+        box->hideEditor (false);
+
+        EXPECT_NEAR (plainValue (processor, c.id), c.expected, 1.0e-4f) << c.id << ": \"" << c.typed << "\"";
+    }
+}
+
 TEST_F (ControlsBench, DoubleClickReturnsToTheDefault)
 {
     auto& slider = knob (ids::gain);

@@ -14,7 +14,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,8 @@ struct EditorTestAccess
     static juce::String loadChosenFile (E& e, const juce::File& f) { return e.loadChosenFile (f); }
     static juce::String saveChosenFile (E& e, const juce::File& f) { return e.saveChosenFile (f); }
     static juce::File proposedScalaFile (E& e) { return e.proposedScalaFile(); }
+    static juce::File scalaStartFolder (E& e) { return e.scalaStartFolder(); }
+    static auto& askBeforeReplacing (E& e) { return e.askBeforeReplacing; }
     static void loadChosenFileIfOpen (juce::Component::SafePointer<E> e, const juce::File& f) { E::loadChosenFileIfOpen (e, f); }
     static void saveChosenFileIfOpen (juce::Component::SafePointer<E> e, const juce::File& f) { E::saveChosenFileIfOpen (e, f); }
 
@@ -139,6 +143,96 @@ inline juce::Image snapshotOn (juce::Component& c, juce::Colour background, floa
     c.paintEntireComponent (g, true);
     return image;
 }
+
+/** Draws like the software renderer and keeps every glyph that reaches it,
+    read back into a character of `alphabet` ('?' for any other): what a paint
+    call really writes, after JUCE's fitting has squeezed or cut it. */
+class TextRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    struct Glyph
+    {
+        juce::juce_wchar character;
+        juce::Font font;
+        juce::Point<float> origin; // left end of the baseline, in the painted component's pixels
+    };
+
+    TextRecorder (const juce::Image& image, const juce::String& alphabetToRead)
+        : juce::LowLevelGraphicsSoftwareRenderer (image), alphabet (alphabetToRead)
+    {
+    }
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& t) override
+    {
+        glyphs.push_back ({ characterOf (glyphNumber, getFont()), getFont(), { t.getTranslationX(), t.getTranslationY() } });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, t);
+    }
+
+    /** The glyphs whose baseline starts inside `area`, left to right (spaces are not drawn). */
+    std::vector<Glyph> glyphsIn (juce::Rectangle<float> area) const
+    {
+        std::vector<Glyph> found;
+        for (const auto& g : glyphs)
+            if (area.expanded (0.01f).contains (g.origin))
+                found.push_back (g);
+        std::sort (found.begin(), found.end(), [] (const Glyph& a, const Glyph& b) { return a.origin.x < b.origin.x; });
+        return found;
+    }
+
+    juce::String textIn (juce::Rectangle<float> area) const
+    {
+        juce::String text;
+        for (const auto& g : glyphsIn (area))
+            text << juce::String::charToString (g.character);
+        return text;
+    }
+
+    /** From the first glyph's left end to the last one's advance. */
+    juce::Range<float> extentIn (juce::Rectangle<float> area) const
+    {
+        const auto found = glyphsIn (area);
+        if (found.empty())
+            return {};
+        const auto& last = found.back();
+        return { found.front().origin.x,
+                 last.origin.x + last.font.getStringWidthFloat (juce::String::charToString (last.character)) };
+    }
+
+    std::vector<Glyph> glyphs;
+
+private:
+    juce::juce_wchar characterOf (int glyphNumber, const juce::Font& font) const
+    {
+        for (auto p = alphabet.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            juce::Array<int> numbers;
+            juce::Array<float> offsets;
+            font.getGlyphPositions (juce::String::charToString (c), numbers, offsets);
+            if (numbers.size() == 1 && numbers[0] == glyphNumber)
+                return c;
+        }
+        return '?';
+    }
+
+    juce::String alphabet;
+};
+
+/** The glyphs `paint` draws for a component of the given size, on an image of that size. */
+template <typename Painter>
+std::unique_ptr<TextRecorder> recordTexts (int width, int height, const juce::String& alphabet, Painter&& paint)
+{
+    juce::Image image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), true);
+    auto recorder = std::make_unique<TextRecorder> (image, alphabet);
+    {
+        juce::Graphics g (*recorder);
+        paint (g);
+    }
+    return recorder;
+}
+
+/** The characters of numbers as the editor writes them, and the dots of JUCE's ellipsis. */
+inline const juce::String numberAlphabet = juce::String::fromUTF8 ("0123456789-+±,.");
 
 //==============================================================================
 // Mouse and messages

@@ -440,6 +440,61 @@ TEST_F (WindowBench, ChoosingAPresetAppliesItFromTheDefaultsUp)
     EXPECT_FLOAT_EQ (plainValue (processor, ids::stretch), 37.0f);
 }
 
+TEST_F (WindowBench, ChangedSoundMarksThePresetAndChoosingItAppliesItAgain)
+{
+    auto& box = Access::presetBox (*editor);
+    const auto grundklang = text (getFactoryPresets()[0].name);
+    Access::tick (*editor);
+    ASSERT_EQ (box.getSelectedItemIndex(), 0);
+
+    setAsHost (processor, ids::cutoff, 1200.0f);
+
+    for (int i = 0; i < 5; ++i)
+        Access::tick (*editor);
+
+    EXPECT_EQ (box.getText(), grundklang + " *");
+    EXPECT_EQ (box.getSelectedItemIndex(), -1);
+    EXPECT_FLOAT_EQ (plainValue (processor, ids::cutoff), 1200.0f) << "a tick applies no preset";
+
+    box.setSelectedItemIndex (0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plainValue (processor, ids::cutoff), 6000.0f);
+    Access::tick (*editor);
+    EXPECT_EQ (box.getText(), grundklang);
+    EXPECT_EQ (box.getSelectedItemIndex(), 0);
+
+    // Turning the setting back to the preset's value takes the mark away again.
+    setAsHost (processor, ids::cutoff, 1200.0f);
+    Access::tick (*editor);
+    setAsHost (processor, ids::cutoff, 6000.0f);
+    Access::tick (*editor);
+    EXPECT_EQ (box.getSelectedItemIndex(), 0);
+
+    // Every preset, just applied, shows unmarked.
+    for (int i = 0; i < (int) getFactoryPresets().size(); ++i)
+    {
+        processor.setCurrentProgram (i);
+        Access::tick (*editor);
+        EXPECT_EQ (box.getSelectedItemIndex(), i);
+        EXPECT_EQ (box.getText(), text (getFactoryPresets()[(size_t) i].name));
+    }
+}
+
+TEST_F (EditorBench, RestoredChangedSoundShowsTheMarkAndOpeningAppliesNothing)
+{
+    setAsHost (processor, ids::resonance, 0.5f);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    BrausewindProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    ScopedEditor editor (restored);
+    EditorTestAccess::tick (*editor);
+
+    auto& box = EditorTestAccess::presetBox (*editor);
+    EXPECT_EQ (box.getText(), text (getFactoryPresets()[0].name) + " *");
+    EXPECT_FLOAT_EQ (plainValue (restored, ids::resonance), 0.5f);
+}
+
 TEST_F (WindowBench, TuningBoxAndSystemParameterFollowEachOtherWithoutEchoes)
 {
     auto& box = Access::tuningBox (*editor);
@@ -645,6 +700,81 @@ TEST_F (WindowBench, ProposedFileNameIsTheTuningsNameWithoutUnsafeCharacters)
     ASSERT_EQ (processor.loadScala (text ("x \n1\n2/1\n"), text (" a/b\\c:d*e?f\"g<h>i|j")), "");
     EXPECT_EQ (Access::proposedScalaFile (*editor).getFileName(), text ("a-b-c-d-e-f-g-h-i-j – x.scl"));
     EXPECT_EQ (Access::proposedScalaFile (*editor).getParentDirectory(), documents);
+}
+
+TEST_F (WindowBench, OnAFreshAccountTheProposedFolderExists)
+{
+    ScopedFolder home;
+    const juce::String oldHome (std::getenv ("HOME"));
+    setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
+
+    const auto proposed = Access::proposedScalaFile (*editor);
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    setenv ("HOME", oldHome.toRawUTF8(), 1);
+
+    EXPECT_EQ (documents, home.folder.getChildFile ("Documents"));
+    EXPECT_EQ (proposed, documents.getChildFile ("12-TET.scl"));
+    EXPECT_TRUE (proposed.getParentDirectory().isDirectory());
+    EXPECT_EQ (Access::saveChosenFile (*editor, proposed), "");
+    EXPECT_TRUE (proposed.existsAsFile());
+}
+
+TEST_F (WindowBench, AddingTheEndingAsksBeforeReplacingAnExistingFile)
+{
+    ScopedFolder dir;
+    const auto existing = dir.folder.getChildFile ("test.scl");
+    ASSERT_TRUE (existing.replaceWithText ("alt"));
+
+    std::vector<juce::File> asked;
+    std::function<void()> replace;
+    Access::askBeforeReplacing (*editor) = [&] (const juce::File& target, std::function<void()> yes)
+    {
+        asked.push_back (target);
+        replace = std::move (yes);
+    };
+
+    // Typed without the ending: the dialog's own warning saw no file "test".
+    for (const auto* chosen : { "test", "test.txt" })
+    {
+        asked.clear();
+        Access::saveChosenFileIfOpen (editor.editor.get(), dir.folder.getChildFile (chosen));
+        ASSERT_EQ (asked.size(), 1u) << chosen;
+        EXPECT_EQ (asked[0], existing);
+        EXPECT_EQ (existing.loadFileAsString(), "alt") << "nothing is replaced before the answer";
+    }
+
+    replace();
+    EXPECT_TRUE (existing.loadFileAsString().startsWith ("! Brausewind"));
+
+    // The name as typed was the file's own (the dialog asked), or is new: no second question.
+    asked.clear();
+    ASSERT_TRUE (existing.replaceWithText ("alt"));
+    Access::saveChosenFileIfOpen (editor.editor.get(), existing);
+    Access::saveChosenFileIfOpen (editor.editor.get(), dir.folder.getChildFile ("neu"));
+    EXPECT_TRUE (asked.empty());
+    EXPECT_TRUE (existing.loadFileAsString().startsWith ("! Brausewind"));
+    EXPECT_TRUE (dir.folder.getChildFile ("neu.scl").existsAsFile());
+}
+
+TEST_F (WindowBench, BothDialogsOpenInTheFolderLastUsed)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    EXPECT_EQ (Access::scalaStartFolder (*editor), home);
+
+    ScopedFolder saved, loaded;
+    EXPECT_EQ (Access::saveChosenFile (*editor, saved.folder.getChildFile ("eins")), "");
+    EXPECT_EQ (Access::scalaStartFolder (*editor), saved.folder);
+    EXPECT_EQ (Access::proposedScalaFile (*editor), saved.folder.getChildFile ("12-TET.scl"));
+
+    const auto werck = loaded.folder.getChildFile ("werck.scl");
+    ASSERT_TRUE (werck.replaceWithText (text (werckText)));
+    EXPECT_EQ (Access::loadChosenFile (*editor, werck), "");
+    EXPECT_EQ (Access::scalaStartFolder (*editor), loaded.folder);
+    EXPECT_EQ (Access::proposedScalaFile (*editor).getParentDirectory(), loaded.folder);
+
+    // A new window of the same session keeps it.
+    ScopedEditor reopened (processor);
+    EXPECT_EQ (Access::scalaStartFolder (*reopened), loaded.folder);
 }
 
 TEST_F (EditorBench, DialogAnswersAfterTheWindowClosedChangeNothing)

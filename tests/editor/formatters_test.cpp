@@ -96,3 +96,35 @@ TEST (Formatters, ALocaleWithADecimalCommaChangesNothing)
     std::locale::global (previousCpp);
     std::setlocale (LC_ALL, previous.c_str());
 }
+
+TEST (Formatters, CapitalsKeepTheirUmlautsInEveryLocale)
+{
+    const struct { const char* text; const char* capitals; } cases[] = {
+        { "Pythagoräisch", "PYTHAGORÄISCH" },
+        { "Mitteltönig (¼-Komma)", "MITTELTÖNIG (¼-KOMMA)" },
+        { "Türck's", "TÜRCK'S" },
+        { "Naturtonreihe 8–16", "NATURTONREIHE 8–16" },
+        { "Goldene Stufen (φ)", "GOLDENE STUFEN (Φ)" },
+        { "Große Terz", "GROSSE TERZ" },
+        { "Ærø, café, ÿ", "ÆRØ, CAFÉ, Ÿ" },
+        { "Dvořák, Łódź", "DVOŘÁK, ŁÓDŹ" },
+        { "ÄÖÜ 12 ÷ 3", "ÄÖÜ 12 ÷ 3" },
+    };
+
+    const std::string previous = std::setlocale (LC_ALL, nullptr);
+
+    for (const auto* locale : { "C", "de_DE.UTF-8" })
+    {
+        if (std::setlocale (LC_ALL, locale) == nullptr)
+        {
+            ADD_FAILURE() << "locale " << locale << " is not installed";
+            continue;
+        }
+
+        for (const auto& c : cases)
+            EXPECT_EQ (toUpperCaseGerman (juce::String::fromUTF8 (c.text)), juce::String::fromUTF8 (c.capitals))
+                << c.text << " in " << locale;
+    }
+
+    std::setlocale (LC_ALL, previous.c_str());
+}

@@ -369,3 +369,50 @@ TEST (Badge, EmbeddedSvgParsesIntoADrawable)
     BrausewindEditor::Content content;
     EXPECT_NE (content.badge, nullptr);
 }
+
+TEST (WholeText, SqueezedThenSmallerOrNotAtAllButNeverCut)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto font = uiFont (10.0f, juce::Font::bold);
+    const float natural = font.getStringWidthFloat ("400");
+
+    const struct
+    {
+        float width;
+        bool fits, squeezed, smaller;
+    } cases[] = {
+        { natural + 1.0f, true, false, false },
+        { natural * 0.8f, true, true, false },
+        { natural * 0.7f, true, true, false },
+        { natural * 0.5f, true, true, true },
+        { natural * 0.3f, false, false, false }, // below 6 px high
+        { 0.0f, false, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto fitting = fontForWholeText (font, "400", c.width, 0.7f, 6.0f);
+        ASSERT_EQ (fitting.has_value(), c.fits) << c.width;
+
+        if (! fitting.has_value())
+            continue;
+
+        EXPECT_LE (fitting->getStringWidthFloat ("400"), c.width) << c.width;
+        EXPECT_EQ (fitting->getHorizontalScale() < 1.0f, c.squeezed) << c.width;
+        EXPECT_GE (fitting->getHorizontalScale(), 0.7f - 1.0e-4f) << c.width;
+        EXPECT_EQ (fitting->getHeight() < 10.0f, c.smaller) << c.width;
+        EXPECT_GE (fitting->getHeight(), 6.0f) << c.width;
+    }
+
+    // Drawn: the whole number or nothing, where JUCE's own fitting leaves "40".
+    for (const float width : { natural * 0.5f, natural * 0.3f })
+    {
+        const auto recorded = edtest::recordTexts (40, 20, edtest::numberAlphabet, [&] (juce::Graphics& g)
+        {
+            g.setFont (font);
+            drawWholeText (g, "400", { 2.0f, 2.0f, width, 16.0f }, juce::Justification::centredLeft, 0.7f);
+        });
+        const auto text = recorded->textIn ({ 0.0f, 0.0f, 40.0f, 20.0f });
+        EXPECT_TRUE (text == "400" || (text.isEmpty() && width < natural * 0.4f)) << width << " reads " << text;
+    }
+}

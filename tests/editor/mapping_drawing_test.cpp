@@ -3,6 +3,11 @@
 // selection and held keys light up, and the line of a drag in progress.
 
 #include "mapping_testing.h"
+#include "view_testing.h"
+
+#include <clocale>
+#include <functional>
+#include <string>
 
 using namespace maptest;
 
@@ -186,4 +191,94 @@ TEST_F (DrawingBench, ADragDrawsItsDashedLineOnlyBeyondTheDeadZone)
     p().mouseUp (mouseEvent (p(), mouse, start, {}));
     image = snapshotOn (p(), panel);
     EXPECT_TRUE (near (at (mouse), panel, 4));
+}
+
+TEST_F (DrawingBench, NumbersInCellsAndOnKeysAreDrawnWholeOrNotAtAll)
+{
+    const struct
+    {
+        int low, high; // steps of the keys 48 and 84, those between spread evenly
+        bool allNumbersShow;
+    } cases[] = { { 95, 110, true }, { -40, 60, false }, { 940, 1040, false } };
+
+    for (const auto& c : cases)
+    {
+        auto map = mutedKeymap();
+        for (int k = 48; k <= 84; ++k)
+            map[(size_t) k] = c.low + (k - 48) * (c.high - c.low) / 36;
+        processor.setKeymap (map);
+        render();
+
+        const auto recorded = recordTexts (maptest::designWidth, maptest::designHeight, numberAlphabet, [this] (juce::Graphics& g) { p().paint (g); });
+        const auto& t = Access::tuning (p());
+        const auto row = Access::stepRowArea (p());
+        const float cw = row.getWidth() / (float) Access::shownSteps (p());
+        int shown = 0;
+
+        for (int i = 0; i < Access::shownSteps (p()); ++i)
+        {
+            const int s = Access::firstStep (p()) + i;
+            const auto pitch = pitchOfStep (t, s);
+            const int deviation = juce::roundToInt (pitch.deviation);
+            const juce::String expected[] = { juce::String (s), formatDecimalComma (pitch.cents, 0),
+                                              (pitch.deviation >= 0.0 ? "+" : "") + juce::String (deviation) };
+            // Text rows of the cell, half a pixel wider for the rounding to whole pixels.
+            auto area = juce::Rectangle<float> (row.getX() + (float) i * cw + 2.0f, row.getY() + 5.0f, cw - 4.0f, row.getHeight() - 10.0f)
+                            .expanded (1.0f, 0.0f);
+            const float heights[] = { 15.0f, 13.0f, 13.0f };
+
+            for (int line = 0; line < 3; ++line)
+            {
+                const auto lineArea = area.removeFromTop (heights[line]);
+                const auto text = recorded->textIn (lineArea);
+                EXPECT_TRUE (text.isEmpty() || text == expected[line])
+                    << c.low << ".." << c.high << ", step " << s << " line " << line << " reads " << text;
+                shown += line == 0 && text.isNotEmpty() ? 1 : 0;
+            }
+        }
+
+        if (c.allNumbersShow)
+        {
+            EXPECT_EQ (shown, Access::shownSteps (p())) << c.low << ".." << c.high;
+        }
+
+        for (int k = 48; k <= 84; ++k)
+        {
+            auto r = Access::keyRect (p(), k);
+            const auto area = isBlackKey (k) ? juce::Rectangle<float> (r.getX(), r.getBottom() - 20.0f, r.getWidth(), 20.0f)
+                                             : juce::Rectangle<float> (r.getX() + 1.0f, r.getY() + 0.62f * r.getHeight(), r.getWidth() - 2.0f, 16.0f);
+            const auto text = recorded->textIn (area.expanded (1.0f, 0.0f));
+            EXPECT_TRUE (text.isEmpty() || text == juce::String (map[(size_t) k])) << "key " << k << " reads " << text;
+        }
+    }
+}
+
+TEST_F (DrawingBench, TitlesKeepTheirUmlautsInTheCLocale)
+{
+    const std::string previous = std::setlocale (LC_ALL, nullptr);
+    ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
+
+    const struct
+    {
+        std::function<void()> choose;
+        const char* title;
+    } cases[] = {
+        { [this] { setAsHost (processor, ids::system, 2.0f); }, "STUFEN DER TONLEITER  ·  PYTHAGORÄISCH" },
+        { [this] { setAsHost (processor, ids::system, 3.0f); }, "STUFEN DER TONLEITER  ·  MITTELTÖNIG (¼-KOMMA)" },
+        { [this] { ASSERT_TRUE (processor.loadScala (scalaText ({ 100.0, 1200.0 }), utf8 ("Türck's")).isEmpty()); },
+          "STUFEN DER TONLEITER  ·  TÜRCK'S – TEST" },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.choose();
+        render();
+        const auto title = utf8 (c.title);
+        const auto recorded = recordTexts (maptest::designWidth, maptest::designHeight, title + utf8 ("äöüabcdefghijklmnopqrstuvwxyz"),
+                                           [this] (juce::Graphics& g) { p().paint (g); });
+        const auto row = Access::stepRowArea (p());
+        EXPECT_EQ (recorded->textIn ({ row.getX() - 1.0f, row.getY() - 16.0f, row.getWidth(), 14.0f }), title.removeCharacters (" "));
+    }
+
+    std::setlocale (LC_ALL, previous.c_str());
 }

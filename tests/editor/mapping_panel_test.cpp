@@ -4,6 +4,7 @@
 // back from the processor's key map and "layout" parameter.
 
 #include "mapping_testing.h"
+#include "view_testing.h"
 
 #include <climits>
 
@@ -560,6 +561,60 @@ TEST_F (MappingBench, LearnFollowsHostNotesAndAssignsClickedSteps)
     EXPECT_EQ (processorKeymap(), map);
 }
 
+TEST_F (MappingBench, LearningHoldsTheStepRowStillSoTheSameCellTakesTheSameStep)
+{
+    // From "Alle stumm": every assignment would otherwise re-fit the row around the few mapped keys.
+    press (Access::muteAllButton (p()));
+    press (Access::learnButton (p()));
+    Access::selectKey (p(), 60, true);
+    EXPECT_TRUE (Access::infoLabel (p()).getText().endsWith (learnHint)) << "also for a muted key";
+
+    const int first = Access::firstStep (p()), shown = Access::shownSteps (p());
+    const auto cell = stepPoint (10);
+
+    for (const int key : { 60, 61, 62 })
+    {
+        ASSERT_EQ (Access::selectedKey (p()), key);
+        click (p(), cell);
+        EXPECT_EQ (processorKeymap()[(size_t) key], 10) << "key " << key;
+        EXPECT_EQ (Access::firstStep (p()), first);
+        EXPECT_EQ (Access::shownSteps (p()), shown);
+        EXPECT_TRUE (Access::infoLabel (p()).getText().endsWith (learnHint));
+    }
+
+    // The arrows still scroll; a note from beyond the keyboard moves the keys but not the row.
+    press (Access::stepsRightButton (p()));
+    const int scrolled = Access::firstStep (p());
+    EXPECT_GT (scrolled, first);
+    hostNoteOn (100);
+    p().refresh (false);
+    ASSERT_EQ (Access::selectedKey (p()), 100);
+    EXPECT_EQ (Access::firstStep (p()), scrolled);
+
+    // Learning ends: the row fits the mapped keys again (three on step 10).
+    press (Access::learnButton (p()));
+    Access::selectKey (p(), 60, true);
+    EXPECT_EQ (Access::shownSteps (p()), 15);
+    EXPECT_EQ (Access::firstStep (p()), 3);
+}
+
+TEST_F (MappingBench, AnotherScaleOfTheSameSizePeriodAndMiddleStepShows)
+{
+    // Both differ from 12 equal steps only in step 1; the page sees step 1 on key C#4.
+    Access::selectKey (p(), 61, true);
+
+    for (const double step1 : { 150.0, 130.0 })
+    {
+        ASSERT_TRUE (processor.loadScala (scalaText ({ step1, 200.0, 300.0, 400.0, 500.0, 600.0, 700.0, 800.0, 900.0, 1000.0,
+                                                       1100.0, 1200.0 }),
+                                          "t")
+                         .isEmpty());
+        p().refresh (false);
+        EXPECT_TRUE (Access::infoLabel (p()).getText().contains (formatDecimalComma (step1, 1) + " ct"))
+            << Access::infoLabel (p()).getText();
+    }
+}
+
 //==============================================================================
 TEST_F (MappingBench, InfoLineDescribesTheSelectedKey)
 {
@@ -571,12 +626,14 @@ TEST_F (MappingBench, InfoLineDescribesTheSelectedKey)
     press (Access::learnButton (p()));
     EXPECT_EQ (Access::infoLabel (p()).getText(), justE4Info + learnHint);
 
+    // A muted key is where learning starts from, so the hint shows there too.
     processor.setKeymapEntry (64, unmappedKey);
     p().refresh (false);
-    EXPECT_EQ (Access::infoLabel (p()).getText(), utf8 ("Ausgewählt: E4 → stumm"));
+    EXPECT_EQ (Access::infoLabel (p()).getText(), utf8 ("Ausgewählt: E4 → stumm") + learnHint);
 
     // Transposed: the step shown is the entry plus the transposition, also beyond the octave.
     press (Access::learnButton (p()));
+    EXPECT_EQ (Access::infoLabel (p()).getText(), utf8 ("Ausgewählt: E4 → stumm"));
     setAsHost (processor, ids::transpose, 12.0f);
     processor.setKeymapEntry (64, 1);
     p().refresh (false);
@@ -605,6 +662,9 @@ TEST_F (MappingBench, UnforcedRefreshRedrawsOnlyWhenSomethingChanged)
         [&] { processor.setKeymapEntry (100, 4); },
         [&] { setAsHost (processor, ids::a4, 432.0f); },
         [&] { Access::learnButton (p()).setToggleState (true, juce::dontSendNotification); },
+        // 12 equal steps but for step 1, then the same steps under another name.
+        [&] { processor.loadScala (scalaText ({ 150, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200 }), "a"); },
+        [&] { processor.loadScala (scalaText ({ 150, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200 }), "b"); },
     };
 
     for (size_t i = 0; i < std::size (changes); ++i)

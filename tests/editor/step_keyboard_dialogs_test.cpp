@@ -146,17 +146,18 @@ TEST_F (LetterBench, DoubleClickOnAStepAsksForItsNewValue)
         EXPECT_EQ (d.title, utf8 (c.title));
         EXPECT_EQ (d.message, utf8 ("Neuer Wert in Cent über dem Grundton oder in Hertz (z. B. „701,96“ oder „392 Hz“).\n"
                                     "Die Stimmung wird dabei zu „Eigene (bearbeitet)“."));
-        EXPECT_EQ (d.valueName, "value");
-        EXPECT_EQ (d.valueLabel, "Wert");
         EXPECT_EQ (d.valueText, utf8 (c.value)) << c.title;
 
-        ASSERT_EQ (d.buttons.size(), 2u);
-        EXPECT_EQ (d.buttons[0].text, "OK");
-        EXPECT_EQ (d.buttons[0].result, 1);
-        EXPECT_EQ (d.buttons[0].key, juce::KeyPress (juce::KeyPress::returnKey));
-        EXPECT_EQ (d.buttons[1].text, "Abbrechen");
-        EXPECT_EQ (d.buttons[1].result, 0);
-        EXPECT_EQ (d.buttons[1].key, juce::KeyPress (juce::KeyPress::escapeKey));
+        // The question's form: the field labelled "Wert" holding the value, then "OK" and "Abbrechen".
+        StepEditForm form (d.valueText);
+        EXPECT_EQ (form.getName(), "Wert");
+        EXPECT_EQ (form.valueField().getText(), utf8 (c.value));
+
+        juce::StringArray buttons;
+        for (auto* child : form.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                buttons.add (button->getButtonText());
+        EXPECT_EQ (buttons.joinIntoString ("|"), "OK|Abbrechen");
 
         for (int i = 0; i < std::abs (c.clicksUp); ++i)
         {
@@ -188,8 +189,7 @@ TEST_F (LetterBench, DoubleClickOnTheRootExplainsWhyItStays)
         EXPECT_EQ (d.title, "Brausewind");
         EXPECT_EQ (d.message, utf8 ("Der Grundton selbst bleibt bei 0 ct. Verschiebe ihn mit Kammerton, Feinstimmung oder Grundton.\n"
                                     "Die Taste eine Periode höher ändert die Periode."));
-        EXPECT_TRUE (d.valueName.isEmpty());
-        EXPECT_TRUE (d.buttons.empty()) << "JUCE's own button closes it";
+        EXPECT_TRUE (d.valueText.isEmpty()) << "a message, closed by JUCE's own button";
     }
 
     EXPECT_EQ (plainValue (processor, ids::system), 0.0f);
@@ -234,7 +234,8 @@ void drawFace (juce::Graphics& g, const Face& f)
 
     if (f.letter.isNotEmpty())
     {
-        g.setColour (f.text.withAlpha ((juce::uint8) 0x8c));
+        // Dim while the keyboard lacks the focus: the letters play only with it.
+        g.setColour (f.text.withAlpha ((juce::uint8) 0x40));
         g.setFont (uiFont (9.5f, juce::Font::bold));
         g.drawText (f.letter, juce::Rectangle<float> (x + 3.0f, y + h - 18.0f, w * 0.5f - 8.0f, 12.0f), juce::Justification::topLeft, true);
     }

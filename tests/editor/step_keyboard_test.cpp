@@ -36,6 +36,16 @@ struct StepKeyboardTestAccess
     static bool opensEditorFor (StepKeyboard& k, int step) { return k.stepEditFor (step).has_value(); }
     static juce::String editorText (StepKeyboard& k, int step) { return k.stepEditFor (step)->currentText; }
 
+    /** The dialog's form for `step`, wired as the dialog wires it; `closed` receives the result it closes with. */
+    static std::unique_ptr<StepEditForm> openForm (StepKeyboard& k, int step, int& closed)
+    {
+        const auto context = k.stepEditFor (step);
+        auto form = std::make_unique<StepEditForm> (context->currentText);
+        k.connectStepEditForm (*form, *context, [&closed] (int result) { closed = result; });
+        form->setBounds (0, 0, 280, 66);
+        return form;
+    }
+
     /** The dialog for `step` closed with `result` and `text` in its "value" editor. */
     static void edit (StepKeyboard& k, int step, const juce::String& text, int result = 1)
     {
@@ -515,7 +525,7 @@ TEST_F (KeyboardBench, StepEditsTakeCentsOrHertzAndShowAtOnce)
         { -5, "-498,04", 7, 701.96 },      // a period down
         { 12, "1190", period, 1190.0 },    // the root's repeat sets the period
         { 24, "2402", period, 1201.0 },    // two periods up
-        { 7, "700 ct", 7, 700.0 },
+        { 7, "700,5 ct", 7, 700.5 },
         { 3, "  250 Cent ", 3, 250.0 },
         { 7, "7,5", 7, 7.5 },
         { 7, "abc", 7, 0.0 },             // no number reads as 0
@@ -574,6 +584,64 @@ TEST_F (KeyboardBench, BadOrCancelledInputLeavesTheTuningAlone)
     EXPECT_EQ (plainValue (processor, ids::system), 0.0f);
 }
 
+namespace
+{
+// What JUCE does with a key: the focused component first, then its parents.
+void typeKey (juce::Component& focused, const juce::KeyPress& key)
+{
+    for (auto* c = &focused; c != nullptr; c = c->getParentComponent())
+        if (c->keyPressed (key))
+            return;
+}
+
+void typeText (juce::Component& focused, const char* text)
+{
+    for (auto* c = text; *c != 0; ++c)
+        typeKey (focused, juce::KeyPress (*c, 0, (juce::juce_wchar) *c));
+}
+} // namespace
+
+TEST_F (KeyboardBench, StepDialogTakesTypingInItsValueField)
+{
+    const struct
+    {
+        const char* typed; // nullptr: confirm the value shown
+        int key;
+        int closedWith;
+        float system;
+        double step7;
+    } cases[] = {
+        { "701,5", juce::KeyPress::returnKey, 1, 24.0f, 701.5 },
+        { "701,5", juce::KeyPress::escapeKey, 0, 0.0f, 700.0 },
+        { nullptr, juce::KeyPress::returnKey, 1, 0.0f, 700.0 }, // unchanged: no edited tuning
+    };
+
+    for (const auto& c : cases)
+    {
+        equalSteps (processor, 12);
+        keyboard.refresh();
+        int closed = -1;
+        auto form = Access::openForm (keyboard, 7, closed);
+        auto& field = form->valueField();
+
+        // Taking the focus, the dialog gives it to the value field, whose text is then selected.
+        juce::KeyboardFocusTraverser traverser;
+        ASSERT_EQ (traverser.getDefaultComponent (form.get()), &field);
+        field.focusGained (juce::Component::focusChangedDirectly);
+        EXPECT_EQ (field.getHighlightedText(), "700,000");
+
+        if (c.typed != nullptr)
+            typeText (field, c.typed);
+
+        typeKey (field, juce::KeyPress (c.key));
+        pumpMessages();
+
+        EXPECT_EQ (closed, c.closedWith) << c.typed;
+        EXPECT_EQ (plainValue (processor, ids::system), c.system) << c.typed;
+        EXPECT_NEAR (processor.getCurrentTuning().steps[7], c.step7, 1e-9) << c.typed;
+    }
+}
+
 TEST_F (KeyboardBench, EditorOpensForEveryStepButTheRootAndItsRepeatsBelow)
 {
     for (const int step : { 0, -12, -24, -36 })
@@ -609,4 +677,183 @@ TEST_F (KeyboardBench, WideKeysShowStepCentsHertzAndDeviationNarrowOnesOnlyTheSt
     image = render();
     EXPECT_TRUE (keyReads (image, 0, Palette::cream, Palette::black, { "0" }));
     EXPECT_TRUE (keyReads (image, 20, Palette::cream, Palette::black, { "20" }));
+}
+
+//==============================================================================
+TEST_F (KeyboardBench, NumbersOnTheKeysAreDrawnWholeOrNotAtAll)
+{
+    // What each key's number and, on wide keys, its three lines say on screen.
+    const auto expectWhole = [this] (const char* what, bool allNumbersShow)
+    {
+        const auto recorded = recordTexts (keyboard.getWidth(), keyboard.getHeight(), numberAlphabet,
+                                           [this] (juce::Graphics& g) { keyboard.paint (g); });
+        const auto& t = Access::tuning (keyboard);
+        int shown = 0;
+
+        for (int i = 0; i < numKeys(); ++i)
+        {
+            const auto& k = key (i);
+            const auto pitch = pitchOfStep (t, k.step);
+            const int deviation = juce::roundToInt (pitch.deviation);
+            const juce::String expected[] = { juce::String (k.step), formatDecimalComma (pitch.cents, 1),
+                                              formatDecimalComma (pitch.hz, 1),
+                                              deviation > 0 ? "+" + juce::String (deviation) : deviation == 0 ? utf8 ("±0") : juce::String (deviation) };
+            const bool compact = key (0).w < 30.0f;
+            const float tops[] = { 6.0f, 22.0f, 36.0f, 50.0f }, heights[] = { 16.0f, 14.0f, 14.0f, 14.0f };
+
+            for (int line = 0; line < (compact ? 1 : 4); ++line)
+            {
+                // Lines are drawn into whole pixels: half a pixel either way.
+                const auto area = juce::Rectangle<float> (k.x + 2.0f, tops[line], k.w - 4.0f, heights[line]).expanded (1.0f, 0.0f);
+                const auto text = recorded->textIn (area);
+                EXPECT_TRUE (text.isEmpty() || text == expected[line])
+                    << what << ", key " << i << " line " << line << " reads " << text << " for " << expected[line];
+
+                if (text.isNotEmpty())
+                {
+                    EXPECT_LE (recorded->extentIn (area).getLength(), k.w - 4.0f + 1.0f) << what << ", key " << i;
+                    shown += line == 0 ? 1 : 0;
+                }
+            }
+        }
+
+        if (allNumbersShow)
+        {
+            EXPECT_EQ (shown, numKeys()) << what << ": every step number fits, squeezed or smaller";
+        }
+    };
+
+    // 49 keys of 19 px from step 400: three digits in 15 px.
+    equalSteps (processor, 72);
+    keyboard.refresh();
+    for (int i = 0; i < 9; ++i)
+        Access::shiftPeriod (keyboard, +1);
+    ASSERT_EQ (key (0).step, 400);
+    expectWhole ("72 steps from 400", true);
+
+    keyboard.setSize (760, 88);
+    expectWhole ("72 steps on 12 px keys", false);
+    keyboard.setSize (420, 88);
+    expectWhole ("72 steps on 5 px keys", false);
+
+    // Wide keys far up: six-digit cents and seven-digit hertz on 35 px keys.
+    equalSteps (processor, 12);
+    keyboard.setSize (560, 88);
+    keyboard.refresh();
+    for (int i = 0; i < 40; ++i)
+        Access::shiftPeriod (keyboard, +1);
+    ASSERT_GE (key (0).w, 30.0f);
+    expectWhole ("12 steps from 400 on 35 px keys", true);
+}
+
+TEST_F (KeyboardBench, AnotherScaleOrSystemBringsTheRootBack)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool backToTheRoot;
+    } cases[] = {
+        { "another system with as many steps", [this] { setAsHost (processor, ids::system, 2.0f); }, true },
+        { "another step count", [this] { equalSteps (processor, 19); }, true },
+        { "a Scala file", [this] { ASSERT_TRUE (processor.loadScala (scalaText ({ 200.0, 700.0, 1200.0 }), "t").isEmpty()); }, true },
+        { "a step edit", [this] { processor.editStep (1, 250.0); }, false },
+        { "the concert pitch", [this] { setAsHost (processor, ids::a4, 442.0f); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int i = 0; i < 3; ++i)
+            Access::shiftPeriod (keyboard, +1);
+        const int offset = key (0).step;
+        ASSERT_GT (offset, 0);
+        c.change();
+        keyboard.refresh();
+        EXPECT_EQ (key (0).step, c.backToTheRoot ? 0 : offset) << c.what;
+        EXPECT_EQ (Access::periodOffset (keyboard), key (0).step) << c.what;
+    }
+}
+
+TEST_F (KeyboardBench, TheButtonsReachEveryStepAndStepBackToTheRoot)
+{
+    const struct
+    {
+        int divisions; // 0: a Scala file of 4096 steps
+        int limit;
+    } cases[] = { { 72, 400 }, { 12, 400 }, { 0, 4096 } };
+
+    for (const auto& c : cases)
+    {
+        if (c.divisions > 0)
+        {
+            equalSteps (processor, c.divisions);
+        }
+        else
+        {
+            juce::String text ("Fein\n4096\n");
+            for (int i = 1; i <= 4096; ++i)
+                text << juce::String (i * 1200.0 / 4096.0, 4) << "\n";
+            ASSERT_TRUE (processor.loadScala (text, "fein").isEmpty());
+        }
+
+        Styled<StepKeyboard> fresh (lookAndFeel, processor);
+        fresh.setBounds (keyboard.getBounds());
+
+        for (const int direction : { +1, -1 })
+        {
+            auto& button = direction > 0 ? Access::upButton (fresh) : Access::downButton (fresh);
+            auto& back = direction > 0 ? Access::downButton (fresh) : Access::upButton (fresh);
+            int clicks = 0;
+
+            for (; Access::periodOffset (fresh) != direction * c.limit && clicks < 200; ++clicks)
+                clickButton (button);
+
+            EXPECT_EQ (Access::keys (fresh).front().step, direction * c.limit) << c.limit << ", " << direction;
+
+            for (int i = 0; i < clicks; ++i)
+                clickButton (back);
+
+            EXPECT_EQ (Access::keys (fresh).front().step, 0) << "the root at the left edge again, " << c.limit;
+        }
+    }
+}
+
+TEST_F (KeyboardBench, TheStripIsFramedWhileTheLettersPlay)
+{
+    const auto frameShows = [this]
+    {
+        const auto image = render();
+        // Top and bottom edge of a cream key, and beside the "▶" button.
+        return near (pixel (image, on (2).x, 1.5f), Palette::red, 40) && near (pixel (image, on (2).x, 86.5f), Palette::red, 40)
+               && near (pixel (image, 1135.0f, 44.0f), Palette::red, 40);
+    };
+
+    EXPECT_FALSE (frameShows());
+    keyboard.focusGained (juce::Component::focusChangedByMouseClick);
+    EXPECT_TRUE (frameShows());
+    keyboard.focusLost (juce::Component::focusChangedDirectly);
+    EXPECT_FALSE (frameShows());
+}
+
+TEST_F (KeyboardBench, AFaintBlackKeyIsToldApartFromAPlayableOne)
+{
+    // Steps 60 to 72 from root 60: C♯ (61) still plays, A♯ (70) is beyond MIDI 127.
+    for (int i = 0; i < 5; ++i)
+        Access::shiftPeriod (keyboard, +1);
+    ASSERT_GE (key (1).midiNote, 0);
+    ASSERT_EQ (key (10).midiNote, -1);
+
+    const auto image = render();
+    const auto lightAlongTheLeftEdge = [&] (int i)
+    {
+        int light = 0;
+        for (float y = 8.0f; y < key (i).h - 8.0f; y += 1.0f)
+            light += pixel (image, key (i).x + 0.5f, y).getBrightness() > 0.35f ? 1 : 0;
+        return light;
+    };
+
+    EXPECT_TRUE (near (fillOf (image, 1), Palette::black, 6));
+    EXPECT_EQ (lightAlongTheLeftEdge (1), 0);
+    EXPECT_GT (lightAlongTheLeftEdge (10), 15) << "a dashed light outline";
+    EXPECT_TRUE (near (fillOf (image, 10), over (panel, Palette::black.withAlpha ((juce::uint8) 89)), 6));
 }

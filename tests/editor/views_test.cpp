@@ -105,22 +105,73 @@ TEST_F (WheelBench, PeriodAboveAnOctaveSpansTheCircleWithABrightTickAt1200)
     EXPECT_TRUE (centreReads (image, "13", "Stufen", "1902,0 ct"));
 }
 
-TEST_F (WheelBench, AtMost400StepsAreDrawnWithSmallDots)
+TEST_F (WheelBench, AFineScaleIsDrawnAsEveryKthStepOverTheWholePeriod)
 {
-    juce::String text ("Fein\n500\n");
-    for (int i = 1; i <= 500; ++i)
-        text << juce::String (i * 2.4, 1) << "\n";
-    ASSERT_TRUE (processor.loadScala (text, "fein").isEmpty());
+    // On a wheel of radius 586 the listed steps lie apart: 1.5 px outside the
+    // circle a dot shows at a listed step and nothing between two of them.
+    wheel.setBounds (0, 0, 1200, 1200);
+    const float c = 600.0f, r = 586.0f;
+    const auto dotAt = [&] (const juce::Image& image, double cents)
+    {
+        const double angle = cents / 1200.0 * juce::MathConstants<double>::twoPi;
+        return pixel (image, c + (r + 1.5f) * (float) std::sin (angle), c - (r + 1.5f) * (float) std::cos (angle));
+    };
 
+    const struct
+    {
+        int steps, every;
+    } cases[] = { { 500, 2 }, { 579, 2 }, { 4096, 11 } };
+
+    for (const auto& s : cases)
+    {
+        juce::String text ("Fein\n" + juce::String (s.steps) + "\n");
+        for (int i = 1; i <= s.steps; ++i)
+            text << juce::String (i * 1200.0 / s.steps, 6) << "\n";
+        ASSERT_TRUE (processor.loadScala (text, "fein").isEmpty());
+
+        const auto image = render();
+        const double step = 1200.0 / s.steps;
+        const int last = (s.steps - 1) / s.every * s.every;
+
+        for (const int listed : { s.every, s.steps / 2 / s.every * s.every, last })
+        {
+            EXPECT_TRUE (isCream (dotAt (image, listed * step))) << s.steps << " steps: step " << listed;
+            EXPECT_FALSE (isCream (dotAt (image, (listed - s.every / 2.0) * step))) << s.steps << " steps: before " << listed;
+        }
+
+        EXPECT_TRUE (isRed (dotAt (image, 0.0)));
+        // At most 400 listed: the step after the last one listed would be the 401st.
+        EXPECT_LE ((s.steps + s.every - 1) / s.every, 400);
+    }
+
+    wheel.setBounds (0, 0, 300, 300);
+    EXPECT_TRUE (centreReads (render(), "4096", "Stufen", "1200,0 ct"));
+}
+
+TEST_F (WheelBench, AHugePeriodStillDrawsTicksAllRoundAndReturns)
+{
+    // Drawn tick by tick, a period of 10^12 cents took ten billion ticks: the window hung.
+    ASSERT_TRUE (processor.loadScala ("Riesig\n2\n5.0\n1000000000000.0\n", "riesig").isEmpty());
     const auto image = render();
-    // Step 399 is at 957.6 cents; the 100 steps above it are left out.
-    EXPECT_TRUE (isCream (at (image, 957.0, radius)));
-    EXPECT_FALSE (isCream (at (image, 975.0, radius)));
-    EXPECT_FALSE (isCream (at (image, 1080.0, radius)));
-    // Dots of radius 2.2: 3.5 px out from the circle there is no dot.
-    EXPECT_TRUE (isCream (at (image, 150.0, radius + 1.0f)));
-    EXPECT_FALSE (isCream (at (image, 150.0, radius + 3.5f)));
-    EXPECT_TRUE (centreReads (image, "500", "Stufen", "1200,0 ct"));
+
+    for (const double from : { 0.1, 0.45, 0.8 })
+    {
+        float brightest = 0.0f;
+        for (double f = from; f < from + 0.05; f += 0.0005)
+            brightest = std::max (brightest, at (image, f, radius + 4.0f, 1.0).getBrightness());
+        EXPECT_GT (brightest, panel.getBrightness() + 0.05f) << "no tick near " << from << " of the circle";
+    }
+}
+
+TEST_F (WheelBench, TheCentreNumbersAreDrawnWhole)
+{
+    for (const int divisions : { 7, 96 })
+    {
+        equalSteps (processor, divisions, 3600.0f);
+        const auto recorded = recordTexts (300, 300, numberAlphabet + " ct", [this] (juce::Graphics& g) { wheel.paint (g); });
+        EXPECT_EQ (recorded->textIn ({ cx - 50.0f, cy - 26.0f, 100.0f, 32.0f }), juce::String (divisions));
+        EXPECT_EQ (recorded->textIn ({ cx - 50.0f, cy + 17.0f, 100.0f, 14.0f }), "3600,0ct");
+    }
 }
 
 TEST_F (WheelBench, HeldKeysShowAtTheirStepsPlaceOnAnyChannelAndStretchMovesNothing)

@@ -171,6 +171,30 @@ TEST_F (HostedPlugin, ListsTheParametersInOrderBeforeTheWrappersOwn)
     EXPECT_EQ (findParameter (*instance, "Welle 1")->getCurrentValueAsText(), juce::String::fromUTF8 ("Sägezahn"));
 }
 
+TEST_F (HostedPlugin, AHostsTextFieldReadsTypedValuesAsShown)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    const struct
+    {
+        const char* name;
+        const char* typed;
+        const char* shown;
+    } cases[] {
+        { "Resonanz", "42", "42 %" },          { "Periode", "1901,96", "1902.0 ct" },
+        { "Cutoff", "6,5 kHz", "6.5 kHz" },    { "Anstieg", "300 ms", "300 ms" },
+        { "Lautstärke", "-3,5 dB", "-3.5 dB" }, { "Gleiten", "aus", "aus" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = findParameter (*instance, c.name);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getText (parameter->getValueForText (c.typed), 1024), c.shown) << c.name << ": " << c.typed;
+    }
+}
+
 TEST_F (HostedPlugin, PublishesTheFactoryProgramsWithTheirNames)
 {
     auto instance = createInstance();
