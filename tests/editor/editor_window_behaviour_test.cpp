@@ -53,12 +53,15 @@ TEST_F (EditorBench, TheWindowPollsEvery33Milliseconds)
 
 TEST_F (EditorBench, OpeningTheWindowAndItsTicksNeverApplyAPreset)
 {
-    // A program the host chose, then a sound the user changed from it.
+    // A program the host chose, and a sound the user changed from it or left as it was.
     const struct
     {
         const char* what;
         int program;
-    } cases[] = { { "the first program", 0 }, { "program 5", 5 }, { "a program outside the table", 40 } };
+        bool changed;
+    } cases[] = { { "the first program, changed", 0, true }, { "program 5, changed", 5, true },
+                  { "a program outside the table", 40, true }, { "the first program as it is", 0, false },
+                  { "program 5 as it is", 5, false } };
 
     for (const auto& c : cases)
     {
@@ -69,10 +72,14 @@ TEST_F (EditorBench, OpeningTheWindowAndItsTicksNeverApplyAPreset)
         else
             p.currentProgram = c.program;
 
-        setAsHost (p, ids::cutoff, 1234.0f);
-        setAsHost (p, ids::stretch, 37.0f);
-        setAsHost (p, ids::wave1, 4.0f);
-        setAsHost (p, ids::divisions, 19.0f);
+        if (c.changed)
+        {
+            setAsHost (p, ids::cutoff, 1234.0f);
+            setAsHost (p, ids::stretch, 37.0f);
+            setAsHost (p, ids::wave1, 4.0f);
+            setAsHost (p, ids::divisions, 19.0f);
+        }
+
         const auto before = everyValue (p);
 
         HostEars host (p);
