@@ -2,6 +2,7 @@
 
 #include "../engine/ParameterIds.h"
 #include "Formatters.h"
+#include "WineRepaints.h"
 
 #include <cmath>
 
@@ -40,6 +41,7 @@ void BrausewindEditor::timerCallback()
     refreshPresetBox();
 
     pressedKeyLabel.setText (pressedKeyText (processorRef.lastNote.load()), juce::dontSendNotification);
+    flushRepaintsUnderWine (*this);
 }
 
 void BrausewindEditor::refreshPresetBox()

@@ -44,7 +44,8 @@ set(BRAUSEWIND_EDITOR_SOURCES
     ${PROJECT_SOURCE_DIR}/editor/PluginEditor.cpp
     ${PROJECT_SOURCE_DIR}/editor/EditorLayout.cpp
     ${PROJECT_SOURCE_DIR}/editor/EditorStatus.cpp
-    ${PROJECT_SOURCE_DIR}/editor/ScalaDialogs.cpp)
+    ${PROJECT_SOURCE_DIR}/editor/ScalaDialogs.cpp
+    ${PROJECT_SOURCE_DIR}/editor/WineRepaints.cpp)
 
 target_sources(Brausewind PRIVATE ${BRAUSEWIND_ENGINE_SOURCES} ${BRAUSEWIND_EDITOR_SOURCES})
 brausewind_strict_sources(${BRAUSEWIND_ENGINE_SOURCES} ${BRAUSEWIND_EDITOR_SOURCES})
@@ -62,8 +63,8 @@ target_compile_definitions(Brausewind
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
-        JUCE_ALSA=1
-        JUCE_JACK=1)
+        $<$<PLATFORM_ID:Linux>:JUCE_ALSA=1>
+        $<$<PLATFORM_ID:Linux>:JUCE_JACK=1>)
 
 target_include_directories(Brausewind SYSTEM PRIVATE ${JUCE_MODULES_DIR})
 target_include_directories(Brausewind PUBLIC ${PROJECT_SOURCE_DIR})
@@ -73,11 +74,17 @@ target_link_libraries(Brausewind
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
-        PkgConfig::JUCE_CODECS
+        brausewind_system_libraries
         juce::juce_recommended_config_flags
         BrausewindBinaryData
     PUBLIC
         brausewind_tuning)
+
+# JUCE attaches the Windows version resource to the standalone program only.
+if(WIN32)
+    get_target_property(brausewind_generated Brausewind JUCE_GENERATED_SOURCES_DIRECTORY)
+    target_sources(Brausewind_VST3 PRIVATE ${brausewind_generated}/resources.rc)
+endif()
 
 # Tests, the benchmark and the fuzzers link the shared code as it is: its
 # headers (JUCE's as system headers) and its settings come along.

@@ -3,6 +3,7 @@
 # window is found, "MIDI-MAPPING" and "SPIELEN" are clicked, the pointer rests
 # on a knob, and screenshots show what changed.
 #   standalone_window.sh <standalone program>        (starts its own virtual display)
+# BRAUSEWIND_RUNNER names a program to start it with (wine for the Windows build).
 set -euo pipefail
 program=$1
 
@@ -16,10 +17,11 @@ fi
 
 work=$(mktemp -d)
 pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+# The program may have ended already: a failed kill must not fail the test.
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
-HOME=$work "$program" >"$work/out.log" 2>&1 &
+HOME=$work ${BRAUSEWIND_RUNNER:-} "$program" >"$work/out.log" 2>&1 &
 pid=$!
 
 source "$(dirname "$0")/../tools/standalone-window.sh"

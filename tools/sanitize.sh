@@ -38,6 +38,9 @@ configure_and_build() # <dir> <sanitizer flags>
     cmake --build "$dir" -j "$jobs" --target tuning_tests engine_tests editor_tests
 }
 
+# A hung suite fails the run instead of holding it until CI gives up.
+suite_limit=1200
+
 run_asan()
 {
     local dir=${prefix}asan
@@ -47,11 +50,11 @@ run_asan()
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export LSAN_OPTIONS=suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0
     echo "== ASan + UBSan: tuning_tests"
-    "$dir/tests/tuning_tests" --gtest_brief=1
+    timeout "$suite_limit" "$dir/tests/tuning_tests" --gtest_brief=1
     echo "== ASan + UBSan: engine_tests"
-    "$dir/tests/engine_tests" --gtest_brief=1
+    timeout "$suite_limit" "$dir/tests/engine_tests" --gtest_brief=1
     echo "== ASan + UBSan: editor_tests"
-    "$dir/tests/editor_tests" --gtest_brief=1
+    timeout "$suite_limit" "$dir/tests/editor_tests" --gtest_brief=1
 }
 
 run_tsan()
@@ -71,7 +74,7 @@ run_tsan()
             return 1
         fi
         echo "== TSan: $suite --gtest_filter='$filter' ($count tests)"
-        "$dir/tests/$suite" --gtest_brief=1 --gtest_filter="$filter"
+        timeout "$suite_limit" "$dir/tests/$suite" --gtest_brief=1 --gtest_filter="$filter"
     done
 }
 

@@ -21,4 +21,8 @@ if [ -f tools/fuzz-smoke.sh ]; then
     bash tools/fuzz-smoke.sh
 fi
 
-ctest --test-dir build --output-on-failure -j "$jobs"
+# A hung test fails instead of holding the run.
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+# The Windows deliverables, cross-built and tested under Wine.
+bash tools/test-windows.sh

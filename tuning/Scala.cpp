@@ -1,55 +1,16 @@
 #include "Scala.h"
 
+#include "CNumber.h"
+
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 #include <string_view>
-
-#if defined(__APPLE__)
- #include <xlocale.h>
-#endif
 
 namespace brausewind
 {
 
 namespace
 {
-    // Scala files always use "." as decimal point, whatever locale the host set.
-#if defined(_WIN32)
-    _locale_t cLocale() noexcept
-    {
-        static const _locale_t locale = _create_locale (LC_ALL, "C");
-        return locale;
-    }
-
-    double toDouble (const char* text, char** end) noexcept
-    {
-        return cLocale() != nullptr ? _strtod_l (text, end, cLocale()) : std::strtod (text, end);
-    }
-
-    long toLong (const char* text, char** end) noexcept
-    {
-        return cLocale() != nullptr ? _strtol_l (text, end, 10, cLocale()) : std::strtol (text, end, 10);
-    }
-#else
-    locale_t cLocale() noexcept
-    {
-        static const locale_t locale = newlocale (LC_ALL_MASK, "C", (locale_t) 0);
-        return locale;
-    }
-
-    double toDouble (const char* text, char** end) noexcept
-    {
-        return cLocale() != (locale_t) 0 ? strtod_l (text, end, cLocale()) : std::strtod (text, end);
-    }
-
-    long toLong (const char* text, char** end) noexcept
-    {
-        return cLocale() != (locale_t) 0 ? strtol_l (text, end, 10, cLocale()) : std::strtol (text, end, 10);
-    }
-#endif
-
     constexpr std::string_view byteOrderMark { "\xEF\xBB\xBF" };
 
     bool isBlank (char c) noexcept
@@ -81,11 +42,10 @@ namespace
         return text.substr (begin, end - begin);
     }
 
-    // strtod semantics on a part of a token; nothing converted gives 0.
-    double partToDouble (std::string_view part)
+    // Nothing converted gives 0.
+    double partToDouble (std::string_view part) noexcept
     {
-        const std::string copy (part);
-        return toDouble (copy.c_str(), nullptr);
+        return readCDouble (part).value;
     }
 
     std::string lineError (long long lineNumber, std::string_view token, const char* what)
@@ -157,11 +117,9 @@ ScalaParseResult parseScala (const std::string& text)
 
         if (state == State::count)
         {
-            const std::string copy (token);
-            char* end = nullptr;
-            const long count = toLong (copy.c_str(), &end);
+            const auto [count, length] = readCInteger (token);
 
-            if (end == copy.c_str() || count < 1 || count > maxScaleSteps)
+            if (length == 0 || count < 1 || count > maxScaleSteps)
             {
                 result.error = "Zeile " + std::to_string (lineNumber) + ": Anzahl der Stufen fehlt oder ist ungültig";
                 return result;
@@ -177,12 +135,11 @@ ScalaParseResult parseScala (const std::string& text)
 
         if (token.find ('.') != std::string_view::npos)
         {
-            const std::string copy (token);
-            char* end = nullptr;
-            cents = toDouble (copy.c_str(), &end);
+            const auto number = readCDouble (token);
+            cents = number.value;
 
             // inf. and nan. convert, but no pitch can be built from them.
-            if (end == copy.c_str() || ! std::isfinite (cents))
+            if (number.length == 0 || ! std::isfinite (cents))
             {
                 result.error = lineError (lineNumber, token, " ist kein Cent-Wert");
                 return result;

@@ -704,6 +704,9 @@ TEST_F (WindowBench, ProposedFileNameIsTheTuningsNameWithoutUnsafeCharacters)
 
 TEST_F (WindowBench, OnAFreshAccountTheProposedFolderExists)
 {
+   #if defined(_WIN32)
+    GTEST_SKIP() << "Windows asks the shell for the documents folder, not HOME: a fresh account cannot be faked here";
+   #else
     ScopedFolder home;
     const juce::String oldHome (std::getenv ("HOME"));
     setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
@@ -717,6 +720,7 @@ TEST_F (WindowBench, OnAFreshAccountTheProposedFolderExists)
     EXPECT_TRUE (proposed.getParentDirectory().isDirectory());
     EXPECT_EQ (Access::saveChosenFile (*editor, proposed), "");
     EXPECT_TRUE (proposed.existsAsFile());
+   #endif
 }
 
 TEST_F (WindowBench, AddingTheEndingAsksBeforeReplacingAnExistingFile)

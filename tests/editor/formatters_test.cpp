@@ -74,6 +74,17 @@ TEST (Formatters, ALocaleWithADecimalCommaChangesNothing)
     const auto previousCpp = std::locale();
     bool switched = false;
 
+   #if defined(_WIN32)
+    // MinGW's C++ library has no named locales: a decimal-comma facet stands in
+    // for one, and the C library takes Windows' German locale.
+    struct CommaPoint : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return ','; }
+    };
+
+    std::locale::global (std::locale (std::locale::classic(), new CommaPoint));
+    switched = std::setlocale (LC_ALL, "German") != nullptr;
+   #else
     for (const auto* name : { "de_DE.UTF-8", "de_DE.utf8", "de_DE" })
     {
         try
@@ -86,6 +97,7 @@ TEST (Formatters, ALocaleWithADecimalCommaChangesNothing)
         {
         }
     }
+   #endif
 
     // The setup script generates de_DE.UTF-8; without it this test would prove nothing.
     ASSERT_TRUE (switched) << "no locale with a decimal comma is installed (tools/setup-debian.sh generates de_DE.UTF-8)";
@@ -113,7 +125,13 @@ TEST (Formatters, CapitalsKeepTheirUmlautsInEveryLocale)
 
     const std::string previous = std::setlocale (LC_ALL, nullptr);
 
-    for (const auto* locale : { "C", "de_DE.UTF-8" })
+   #if defined(_WIN32)
+    const char* const german = "German"; // the name Windows' C runtime knows
+   #else
+    const char* const german = "de_DE.UTF-8";
+   #endif
+
+    for (const auto* locale : { "C", german })
     {
         if (std::setlocale (LC_ALL, locale) == nullptr)
         {

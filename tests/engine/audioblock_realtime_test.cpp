@@ -9,6 +9,10 @@
 
 #include <malloc.h>
 
+#if defined(_WIN32)
+ #define malloc_usable_size _msize
+#endif
+
 #include <thread>
 
 using namespace proctest;

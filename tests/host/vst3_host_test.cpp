@@ -29,10 +29,16 @@ const char* const parameterNames[] {
     "Lautstärke"
 };
 
+// What the host is given: the bundle folder, or on Windows the library inside
+// it, which JUCE 7.0.5's Windows host wants instead.
 juce::File bundle()
 {
     // BRAUSEWIND_VST3_BINARY_DIR is <bundle>/Contents/<architecture>.
+   #if defined(_WIN32)
+    return juce::File (BRAUSEWIND_VST3_BINARY_DIR).getChildFile ("Brausewind.vst3");
+   #else
     return juce::File (BRAUSEWIND_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+   #endif
 }
 
 // The plug-in's own plain parameter values, as its saved state inside the host's block holds them.
@@ -84,7 +90,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+        ASSERT_TRUE (bundle().exists()) << bundle().getFullPathName();
         ASSERT_NE (description, nullptr) << "the bundle holds exactly one plug-in";
     }
 

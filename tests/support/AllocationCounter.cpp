@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace
@@ -56,7 +57,11 @@ void* countedAlignedAlloc (std::size_t size, std::align_val_t alignment)
     const auto align = static_cast<std::size_t> (alignment);
     const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
 
+   #if defined(_WIN32)
+    if (void* p = _aligned_malloc (rounded, align))
+   #else
     if (void* p = std::aligned_alloc (align, rounded))
+   #endif
         return p;
 
     throw std::bad_alloc();
@@ -79,10 +84,16 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+// Windows frees aligned blocks with a function of their own.
+#if defined(_WIN32)
+static void freeAligned (void* p) noexcept { _aligned_free (p); }
+#else
+static void freeAligned (void* p) noexcept { std::free (p); }
+#endif
+void operator delete (void* p, std::align_val_t) noexcept { freeAligned (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { freeAligned (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { freeAligned (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { freeAligned (p); }
 #endif
 
 namespace testsupport
