@@ -353,3 +353,30 @@ TEST_F (EditorBench, PageButtonsAreOneBlackPairWithTheChosenPageRed)
             EXPECT_EQ (dynamic_cast<juce::HyperlinkButton&> (*c).getButtonText(), "");
         }
 }
+
+TEST_F (EditorBench, TheTuningInfoLineStartsAtTheLeftOfItsBox)
+{
+    ScopedEditor editor (processor);
+    Access::tick (*editor);
+    auto& info = Access::infoLabel (*editor);
+
+    const auto with = snapshot (*editor);
+    info.setVisible (false);
+    const auto without = snapshot (*editor);
+    info.setVisible (true);
+
+    // The columns where the line leaves ink, inside its box (442, 84, 710, 20).
+    int first = -1, last = -1;
+    for (int x = 442; x < 1152; ++x)
+        for (int y = 84; y < 104; ++y)
+            if (! near (with.getPixelAt (x, y), without.getPixelAt (x, y), 4))
+            {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+
+    ASSERT_GE (first, 0) << "the line is drawn";
+    EXPECT_LE (first, 442 + 5 + 3) << "left-justified after the label's border";
+    EXPECT_LT (last, 1100) << "and not stretched to the right end";
+}

@@ -56,3 +56,18 @@ TEST_F (EditorBench, TheEnvelopesShapeIsFilledWithRedAtEighteenPercent)
     EXPECT_TRUE (near (pixel (image, 95.0f, 5.0f), panel, 3)) << "above the sustain";
     EXPECT_TRUE (near (pixel (image, 95.0f, 10.0f), Palette::red, 60)) << "the sustain line";
 }
+
+TEST_F (EditorBench, TheScopesGlowIsFourPixelsWideAroundItsTrace)
+{
+    // Silence: a flat trace at h / 2 = 80, its red glow from 78 to 82 under the 1.6 px line.
+    Scope scope (processor);
+    scope.setBounds (0, 0, 400, 160);
+    const auto image = snapshotOn (scope, panel);
+    const auto glow = Palette::black.overlaidWith (Palette::red.withAlpha (0.35f));
+
+    for (const float y : { 78.5f, 81.5f })
+        EXPECT_TRUE (near (pixel (image, 25.0f, y), glow, 6)) << "glow at " << y;
+
+    for (const float y : { 76.5f, 83.5f })
+        EXPECT_TRUE (near (pixel (image, 25.0f, y), Palette::black, 3)) << "beyond the glow at " << y;
+}
