@@ -551,24 +551,47 @@ std::optional<StepKeyboard::StepEdit> StepKeyboard::stepEditFor (int step) const
     return edit;
 }
 
+StepKeyboard::Dialog StepKeyboard::dialogFor (int step) const
+{
+    Dialog dialog;
+
+    if (const auto edit = stepEditFor (step))
+    {
+        dialog.icon = juce::MessageBoxIconType::QuestionIcon;
+        dialog.title = utf8 ("Stufe ") + juce::String (step) + utf8 (" ändern");
+        dialog.message = utf8 ("Neuer Wert in Cent über dem Grundton oder in Hertz (z. B. „701,96“ oder „392 Hz“).\n"
+                               "Die Stimmung wird dabei zu „Eigene (bearbeitet)“.");
+        dialog.valueText = edit->currentText;
+    }
+    else
+    {
+        dialog.icon = juce::MessageBoxIconType::InfoIcon;
+        dialog.title = "Brausewind";
+        dialog.message = utf8 ("Der Grundton selbst bleibt bei 0 ct. Verschiebe ihn mit Kammerton, Feinstimmung oder Grundton.\n"
+                               "Die Taste eine Periode höher ändert die Periode.");
+    }
+
+    return dialog;
+}
+
 void StepKeyboard::editStep (int step)
 {
     const auto edit = stepEditFor (step);
+    const auto dialog = dialogFor (step);
 
-    if (! edit.has_value())
+    if (dialogPresenter != nullptr)
     {
-        juce::AlertWindow::showMessageBoxAsync (
-            juce::MessageBoxIconType::InfoIcon, "Brausewind",
-            utf8 ("Der Grundton selbst bleibt bei 0 ct. Verschiebe ihn mit Kammerton, Feinstimmung oder Grundton.\n"
-                  "Die Taste eine Periode höher ändert die Periode."));
+        dialogPresenter (dialog);
         return;
     }
 
-    auto* window = new StepEditWindow (
-        utf8 ("Stufe ") + juce::String (step) + utf8 (" ändern"),
-        utf8 ("Neuer Wert in Cent über dem Grundton oder in Hertz (z. B. „701,96“ oder „392 Hz“).\n"
-              "Die Stimmung wird dabei zu „Eigene (bearbeitet)“."),
-        this, edit->currentText);
+    if (! edit.has_value())
+    {
+        juce::AlertWindow::showMessageBoxAsync (dialog.icon, dialog.title, dialog.message);
+        return;
+    }
+
+    auto* window = new StepEditWindow (dialog.title, dialog.message, this, dialog.valueText);
 
     // The modal manager deletes the window once it is dismissed; the dialog
     // may outlive the keyboard (the editor closed meanwhile).

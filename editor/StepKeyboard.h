@@ -72,8 +72,18 @@ public:
     static constexpr const char* playingLetters = "awsedftgzhujkolp";
     static constexpr int numLetters = 16;
 
+    /** What a double click puts before the user: a message box, or the question
+        whose form (a StepEditForm) starts with `valueText`. */
+    struct Dialog
+    {
+        juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
+        juce::String title, message;
+        juce::String valueText; // empty for a message
+    };
+
 private:
     friend struct StepKeyboardTestAccess;
+    friend struct StepKeyboardDialogTestAccess;
 
     /** What the edit dialog of one step needs, as it was when the dialog opened. */
     struct StepEdit
@@ -90,6 +100,7 @@ private:
     };
 
     void editStep (int step);
+    Dialog dialogFor (int step) const;
     /** Empty for the root and its repeats below it, which cannot be edited. */
     std::optional<StepEdit> stepEditFor (int step) const;
     void applyStepEdit (int result, const juce::String& text, const StepEdit&);
@@ -121,6 +132,8 @@ private:
     bool showsFocus = false;                   // the letters play
     // The platform's key-state query; a test puts its own in place.
     bool (*isKeyDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
+    // Where dialogs go: empty means on screen. Tests look at them here instead of opening a window.
+    std::function<void (const Dialog&)> dialogPresenter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepKeyboard)
 };

@@ -64,6 +64,7 @@ struct EditorTestAccess
     }
 
     static void tick (E& e) { e.timerCallback(); }
+    static int timerInterval (E& e) { return static_cast<juce::Timer&> (e).getTimerInterval(); }
     static void paintBackground (E::Content& c, juce::Graphics& g) { c.paintBackground (g); }
 
     static juce::String loadChosenFile (E& e, const juce::File& f) { return e.loadChosenFile (f); }

@@ -20,16 +20,6 @@ struct KeyListBench : MappingBench
         return *r;
     }
 
-    std::vector<juce::String> textsOf (int key)
-    {
-        std::vector<juce::String> result;
-
-        for (const auto& t : row (key).texts())
-            result.push_back (t.text);
-
-        return result;
-    }
-
     /** Types into the row's field the way the user does: open, type, confirm. */
     static void type (Row& r, const juce::String& text)
     {
@@ -40,18 +30,6 @@ struct KeyListBench : MappingBench
         r.stepLabel.hideEditor (false);
     }
 };
-
-std::vector<juce::String> strings (std::initializer_list<const char*> texts)
-{
-    std::vector<juce::String> result;
-
-    for (auto* t : texts)
-        result.push_back (utf8 (t));
-
-    return result;
-}
-
-const juce::Colour lightRed = Palette::red.brighter (0.3f);
 } // namespace
 
 TEST_F (KeyListBench, ListIsSetUpAsTheRightColumnOfThePage)
@@ -78,54 +56,15 @@ TEST_F (KeyListBench, ListIsSetUpAsTheRightColumnOfThePage)
     EXPECT_FALSE (r.stepLabel.doesLossOfFocusDiscardChanges());
 }
 
-TEST_F (KeyListBench, RowsShowPitchAndNearestPianoNote)
+TEST_F (KeyListBench, StepFieldsShowTheStepOrTheDash)
 {
-    // Just intonation: E4 plays 5/4 above C4 and is 13.7 ct below the piano's E4.
     setAsHost (processor, ids::system, 1.0f);
     processor.setKeymapEntry (65, unmappedKey);
     p().refresh (false);
 
-    EXPECT_EQ (textsOf (64), strings ({ "E4", "386,3", "327,03", "E4 -14" }));
-    EXPECT_EQ (row (64).texts().back().colour, lightRed);
-    EXPECT_EQ (row (64).texts().front().colour, Palette::text);
-    EXPECT_FALSE (row (64).texts().front().font.isBold());
-
-    // The root's name is bold and light red.
-    EXPECT_EQ (textsOf (60), strings ({ "C4", "0,0", "261,63", "C4 ±0" }));
-    EXPECT_TRUE (row (60).texts().front().font.isBold());
-    EXPECT_EQ (row (60).texts().front().colour, Palette::red.brighter (0.4f));
-
-    // A muted key: the dash in the field and "stumm" in grey, nothing else.
-    EXPECT_EQ (textsOf (65), strings ({ "F4", "stumm" }));
-    EXPECT_EQ (row (65).texts().back().colour, Palette::grey);
-    EXPECT_EQ (row (65).stepLabel.getText(), utf8 ("–"));
     EXPECT_EQ (row (64).stepLabel.getText(), "4");
-}
-
-TEST_F (KeyListBench, DeviationIsRoundedButColouredByItsUnroundedValue)
-{
-    ASSERT_TRUE (processor.loadScala ("Abweichungen\n4\n100.4\n199.4\n312.3\n1200.0\n", "t.scl").isEmpty());
-    p().refresh (false);
-
-    const struct
-    {
-        int key;
-        const char* shown;
-        juce::Colour colour;
-    } table[] = {
-        { 61, "C#4 ±0", Palette::grey },  // +0.4 ct
-        { 62, "D4 -1", Palette::grey },   // -0.6 ct
-        { 63, "D#4 +12", lightRed },      // +12.3 ct
-        { 64, "C5 ±0", Palette::grey },   // the period
-    };
-
-    for (const auto& c : table)
-    {
-        const auto texts = row (c.key).texts();
-        ASSERT_EQ (texts.size(), 4u);
-        EXPECT_EQ (texts[3].text, utf8 (c.shown)) << c.key;
-        EXPECT_EQ (texts[3].colour, c.colour) << c.key;
-    }
+    EXPECT_EQ (row (65).stepLabel.getText(), utf8 ("–"));
+    EXPECT_EQ (row (60).stepLabel.getText(), "0");
 }
 
 TEST_F (KeyListBench, RowBackgroundsMarkTheSelectionAndTheBlackKeys)

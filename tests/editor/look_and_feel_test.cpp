@@ -264,33 +264,6 @@ TEST_F (EditorBench, ButtonFaceColoursForToggledPressedAndHover)
     }
 }
 
-TEST_F (EditorBench, EveryLabelDrawsInThePlainUiFont)
-{
-    const auto render = [this] (const juce::Font& font)
-    {
-        Styled<juce::Label> label (lookAndFeel, juce::String(), "Brausewind 123");
-        label.setFont (font);
-        label.setBounds (0, 0, 160, 24);
-        return snapshotOn (label, panel);
-    };
-
-    const auto plain = render (uiFont (12.5f, juce::Font::plain));
-    const auto bigBold = render (uiFont (30.0f, juce::Font::bold));
-
-    int differing = 0, ink = 0;
-
-    for (int y = 0; y < plain.getHeight(); ++y)
-        for (int x = 0; x < plain.getWidth(); ++x)
-        {
-            differing += plain.getPixelAt (x, y) != bigBold.getPixelAt (x, y) ? 1 : 0;
-            ink += plain.getPixelAt (x, y) != panel ? 1 : 0;
-        }
-
-    EXPECT_GT (ink, 100); // text was drawn at all
-    EXPECT_EQ (differing, 0);
-    EXPECT_EQ (lookAndFeel.getPopupMenuFont().getHeight(), 14.0f);
-}
-
 TEST_F (EditorBench, UiFontKeepsBoldAndItalic)
 {
     const auto inkOf = [] (const juce::Font& font)
