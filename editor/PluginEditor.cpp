@@ -311,8 +311,12 @@ void BrausewindEditor::setPage (int page)
     playPageButton.setToggleState (page == 0, juce::dontSendNotification);
     mappingPageButton.setToggleState (page == 1, juce::dontSendNotification);
 
+    // The page shown takes in what changed while it was hidden before it is
+    // drawn, not a tick later.
     if (page == 1)
         mappingPanel.refresh (true);
+    else
+        stepKeyboard.refresh();
 
     // The section panels differ per page.
     content.repaint();

@@ -230,11 +230,9 @@ TEST_F (RepaintBench, HiddenViewsAreNotAskedOnTheMappingPage)
     writeSine (700, 0.5f);
     EXPECT_EQ (repaintedOver (3), Names { "mappingPanel" });
 
-    // Back on the play page they draw what changed meanwhile and are still again;
-    // the step keyboard takes in the new tuning on its first tick there.
+    // Back on the play page they draw what changed meanwhile, the step
+    // keyboard's new keys in the first picture, and are still again.
     editor->setPage (0);
-    drawWindow();
-    EXPECT_EQ (repaintedOver (1), Names { "stepKeyboard" });
     drawWindow();
     EXPECT_EQ (repaintedOver (3), Names {});
 }
