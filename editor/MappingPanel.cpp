@@ -118,7 +118,18 @@ void MappingPanel::refresh (bool force)
     const auto key = changeKey();
 
     if (key == lastChangeKey && ! force)
+    {
+        std::bitset<128> held;
+
+        for (int k = 0; k < 128; ++k)
+            if (processor.keyboardState.isNoteOnForChannels (0xffff, k))
+                held.set ((size_t) k);
+
+        if (held != paintedHeld)
+            repaint();
+
         return;
+    }
 
     lastChangeKey = key;
     fitStepRange();

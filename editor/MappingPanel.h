@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <bitset>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -150,6 +151,9 @@ private:
     int auditionKey = -1;
     int lastHostNoteCount = -1;
     std::int64_t lastChangeKey = 0;
+    // The keys the last paint showed held: a note that came and went between
+    // two ticks may have been painted, and must not stay lit.
+    std::bitset<128> paintedHeld;
 
     // Where the note menu goes: empty means on screen, asynchronously at the mouse.
     // Tests look at the menu here instead of opening a window.

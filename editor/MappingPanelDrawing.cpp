@@ -38,6 +38,7 @@ void MappingPanel::paint (juce::Graphics& g)
             soundingSteps.push_back (displayStep (k));
     }
 
+    paintedHeld = held;
     std::sort (soundingSteps.begin(), soundingSteps.end());
     const auto sounds = [&soundingSteps] (int step)
     { return std::binary_search (soundingSteps.begin(), soundingSteps.end(), step); };

@@ -168,11 +168,27 @@ void StepKeyboard::refresh()
     const auto key = changeKey (t);
 
     if (key == lastChangeKey)
+    {
+        if (heldNotes() != paintedHeld)
+            repaint();
+
         return;
+    }
 
     lastChangeKey = key;
     rebuildKeys();
     repaint();
+}
+
+std::bitset<128> StepKeyboard::heldNotes() const
+{
+    std::bitset<128> held;
+
+    for (int note = 0; note < 128; ++note)
+        if (processor.keyboardState.isNoteOnForChannels (allChannels, note))
+            held.set ((size_t) note);
+
+    return held;
 }
 
 void StepKeyboard::returnToRootOnNewScale (const Tuning& t)
@@ -213,9 +229,18 @@ void StepKeyboard::paint (juce::Graphics& g)
     const int n = tuning.numSteps();
 
     std::vector<int> sounding;
+    paintedHeld.reset();
+
     for (int note = 0; note < 128; ++note)
-        if (processor.keyboardState.isNoteOnForChannels (allChannels, note) && ! tuning.isMuted (note))
+    {
+        if (! processor.keyboardState.isNoteOnForChannels (allChannels, note))
+            continue;
+
+        paintedHeld.set ((size_t) note);
+
+        if (! tuning.isMuted (note))
             sounding.push_back (tuning.stepForKey (note)); // a muted key sounds nothing
+    }
 
     const bool compact = ! keys.empty() && keys.front().w < compactWidth;
 

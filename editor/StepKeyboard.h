@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -118,6 +119,7 @@ private:
     /** Note-off, unless the mouse or another letter still holds that note. */
     void endNote (int midiNote);
     std::int64_t changeKey (const Tuning&) const;
+    std::bitset<128> heldNotes() const;
 
     BrausewindProcessor& processor;
     Tuning tuning;
@@ -128,6 +130,9 @@ private:
     juce::TextButton downButton, upButton;
     juce::Rectangle<float> keyArea;
     std::int64_t lastChangeKey = 0;
+    // The notes the last paint showed held: a note that came and went between
+    // two ticks may have been painted, and must not stay lit.
+    std::bitset<128> paintedHeld;
     int shownNumSteps = -1, shownSystem = -1; // the scale periodOffset belongs to
     bool showsFocus = false;                   // the letters play
     // The platform's key-state query; a test puts its own in place.

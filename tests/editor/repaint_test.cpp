@@ -155,6 +155,34 @@ TEST_F (RepaintBench, EachViewRepaintsWhenWhatItShowsChangesAndOnceDrawnIsStillA
     }
 }
 
+TEST_F (RepaintBench, ANoteThatCameAndWentBetweenTwoTicksIsNotLeftLit)
+{
+    // The tick sees the same held notes before and after, but a paint in
+    // between showed the short note: the views must draw it gone.
+    const struct
+    {
+        int page;
+        Names repainted;
+    } pages[] = { { 0, { "tuningWheel", "stepKeyboard" } }, { 1, { "mappingPanel" } } };
+
+    for (const auto& p : pages)
+    {
+        editor->setPage (p.page);
+        processor.keyboardState.noteOn (1, 60, 0.8f);
+        Access::tick (*editor);
+        drawWindow();
+
+        processor.keyboardState.noteOn (1, 64, 0.8f);
+        drawWindow();
+        processor.keyboardState.noteOff (1, 64, 0.0f);
+        EXPECT_EQ (repaintedOver (1), p.repainted) << "page " << p.page;
+
+        drawWindow();
+        EXPECT_EQ (repaintedOver (10), Names {}) << "page " << p.page;
+        processor.keyboardState.allNotesOff (0);
+    }
+}
+
 TEST_F (RepaintBench, TheWindowRepaintsOnlyTheViewsThatChangeAndOnlyWhereTheyLie)
 {
     Access::tick (*editor);
