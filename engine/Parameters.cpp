@@ -220,6 +220,12 @@ std::optional<double> readTypedValue (const juce::String& typed, const TextReadi
     return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
 }
 
+// Before narrowing: a typed number may lie far beyond what float or int hold.
+double limitToRange (const juce::NormalisableRange<float>& range, double value)
+{
+    return juce::jlimit ((double) range.start, (double) range.end, value);
+}
+
 // JUCE's own parsing reads "42" on a percentage as 42 (clamped to 100 %) and
 // stops at a decimal comma; these read what the value texts show.
 
@@ -237,17 +243,10 @@ public:
     float getValueForText (const juce::String& text) const override
     {
         const auto value = readTypedValue (text, reading);
-        return convertTo0to1 (value.has_value() ? (float) limitToRange (*value) : get());
+        return convertTo0to1 (value.has_value() ? (float) limitToRange (getNormalisableRange(), *value) : get());
     }
 
 private:
-    // Before narrowing: a typed number may lie far beyond what float or int hold.
-    double limitToRange (double value) const
-    {
-        const auto& range = getNormalisableRange();
-        return juce::jlimit ((double) range.start, (double) range.end, value);
-    }
-
     const TextReading& reading;
 };
 
@@ -265,17 +264,10 @@ public:
     float getValueForText (const juce::String& text) const override
     {
         const auto value = readTypedValue (text, reading);
-        return convertTo0to1 ((float) (value.has_value() ? juce::roundToInt (limitToRange (*value)) : get()));
+        return convertTo0to1 ((float) (value.has_value() ? juce::roundToInt (limitToRange (getNormalisableRange(), *value)) : get()));
     }
 
 private:
-    // Before narrowing: a typed number may lie far beyond what float or int hold.
-    double limitToRange (double value) const
-    {
-        const auto& range = getNormalisableRange();
-        return juce::jlimit ((double) range.start, (double) range.end, value);
-    }
-
     const TextReading& reading;
 };
 
