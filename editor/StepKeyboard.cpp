@@ -1,6 +1,7 @@
 #include "StepKeyboard.h"
 
 #include "../engine/ParameterIds.h"
+#include "ChangeKey.h"
 #include "Formatters.h"
 #include "LookAndFeel.h"
 
@@ -27,23 +28,7 @@ namespace
         return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
     }
 
-    struct Hash
-    {
-        static constexpr std::uint64_t prime = 0x100000001b3ull;
-
-        // (h ^ v) × odd prime is a bijection in h and in v, so any single
-        // changed input changes the result.
-        static std::uint64_t mix (std::uint64_t h, std::uint64_t v) { return (h ^ v) * prime; }
-
-        static std::uint64_t bits (double d)
-        {
-            std::uint64_t u;
-            std::memcpy (&u, &d, sizeof u);
-            return u;
-        }
-
-        static std::uint64_t bits (int i) { return (std::uint64_t) (std::uint32_t) i; }
-    };
+    namespace Hash = changekey;
 } // namespace
 
 //==============================================================================
@@ -129,22 +114,9 @@ std::int64_t StepKeyboard::changeKey (const Tuning& t) const
 {
     // Everything the keys show goes in: every step (not one sample of them),
     // the period, the key map, root, stretch, transposition, layout, the
-    // offset and the held notes. Four lanes keep a 4096-step scale cheap.
-    std::uint64_t lanes[4] = { 0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0x7f4a7c159e3779b9ull };
+    // offset and the held notes.
     const size_t n = t.steps.size();
-    size_t i = 0;
-
-    for (; i + 4 <= n; i += 4)
-        for (size_t lane = 0; lane < 4; ++lane)
-            lanes[lane] = Hash::mix (lanes[lane], Hash::bits (t.steps[i + lane]));
-
-    for (; i < n; ++i)
-        lanes[0] = Hash::mix (lanes[0], Hash::bits (t.steps[i]));
-
-    std::uint64_t key = lanes[0];
-
-    for (size_t lane = 1; lane < 4; ++lane)
-        key = Hash::mix (key, lanes[lane]);
+    std::uint64_t key = Hash::ofSteps (t.steps);
 
     for (const auto v : { Hash::bits ((int) n), Hash::bits (t.period), Hash::bits (t.rootFrequency),
                           Hash::bits (t.stretchCents), Hash::bits (t.transposeSteps), Hash::bits (t.rootNote),

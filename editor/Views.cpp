@@ -1,5 +1,6 @@
 #include "Views.h"
 
+#include "ChangeKey.h"
 #include "Formatters.h"
 #include "LookAndFeel.h"
 
@@ -22,16 +23,8 @@ namespace
         return state.isNoteOnForChannels (allChannels, key);
     }
 
-    // (h ^ v) × odd prime is a bijection in h and in v, so any single changed
-    // input changes the result.
-    std::uint64_t mix (std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
-
-    std::uint64_t bitsOf (double d)
-    {
-        std::uint64_t u;
-        std::memcpy (&u, &d, sizeof u);
-        return u;
-    }
+    using changekey::mix;
+    std::uint64_t bitsOf (double d) { return changekey::bits (d); }
 
     /** Where a held key's mark sits on the wheel: its step's place within the period, in cents. */
     double wheelCentsOfKey (const Tuning& t, int key, double shown)
@@ -185,23 +178,9 @@ void TuningWheel::paint (juce::Graphics& g)
 
 std::uint64_t TuningWheel::changeKey (const Tuning& t) const
 {
-    // Every step goes in, not only those drawn, so a change anywhere in the
-    // scale counts; four lanes keep a 4096-step scale cheap.
-    std::uint64_t lanes[4] = { 0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0x7f4a7c159e3779b9ull };
+    // Every step goes in, not only those drawn, so a change anywhere in the scale counts.
     const size_t n = t.steps.size();
-    size_t i = 0;
-
-    for (; i + 4 <= n; i += 4)
-        for (size_t lane = 0; lane < 4; ++lane)
-            lanes[lane] = mix (lanes[lane], bitsOf (t.steps[i + lane]));
-
-    for (; i < n; ++i)
-        lanes[0] = mix (lanes[0], bitsOf (t.steps[i]));
-
-    std::uint64_t key = lanes[0];
-
-    for (size_t lane = 1; lane < 4; ++lane)
-        key = mix (key, lanes[lane]);
+    std::uint64_t key = changekey::ofSteps (t.steps);
 
     key = mix (mix (mix (key, (std::uint64_t) n), bitsOf (t.period)), (std::uint64_t) getWidth() << 32 | (std::uint32_t) getHeight());
 
