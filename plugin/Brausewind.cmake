@@ -3,9 +3,11 @@
 # standalone targets are thin wrappers around it, and the tests link it too, so
 # JUCE's modules are compiled once per build.
 
+set(BRAUSEWIND_COMPANY "Morvik Soft")
+
 juce_add_plugin(Brausewind
     PRODUCT_NAME "Brausewind"
-    COMPANY_NAME "Morvik Soft"
+    COMPANY_NAME "${BRAUSEWIND_COMPANY}"
     COMPANY_WEBSITE "https://morvik-soft.example"
     COMPANY_EMAIL ""
     VERSION 1.1.0
@@ -80,10 +82,17 @@ target_link_libraries(Brausewind
     PUBLIC
         brausewind_tuning)
 
-# JUCE attaches the Windows version resource to the standalone program only.
+# JUCE attaches its generated version resource to the standalone program only,
+# and that block has no fixed product version: both deliverables take ours
+# instead (JUCE's would add an icon, and Brausewind has none).
 if(WIN32)
+    configure_file(${PROJECT_SOURCE_DIR}/resources/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version.rc @ONLY)
     get_target_property(brausewind_generated Brausewind JUCE_GENERATED_SOURCES_DIRECTORY)
-    target_sources(Brausewind_VST3 PRIVATE ${brausewind_generated}/resources.rc)
+    get_target_property(brausewind_standalone_sources Brausewind_Standalone SOURCES)
+    list(REMOVE_ITEM brausewind_standalone_sources ${brausewind_generated}/resources.rc)
+    set_property(TARGET Brausewind_Standalone PROPERTY SOURCES ${brausewind_standalone_sources})
+    target_sources(Brausewind_Standalone PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
+    target_sources(Brausewind_VST3 PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
 endif()
 
 # Tests, the benchmark and the fuzzers link the shared code as it is: its
