@@ -155,6 +155,17 @@ TEST_F (RepaintBench, EachViewRepaintsWhenWhatItShowsChangesAndOnceDrawnIsStillA
     }
 }
 
+TEST_F (RepaintBench, AnotherScalaFileOfTheSameSizePeriodAndNameRepaintsWhatShowsItsSteps)
+{
+    // The info line reads the same for both files: only the steps tell them apart.
+    ASSERT_EQ (processor.loadScala ("Zwei\n3\n300.0\n700.0\n1200.0\n", "zwei.scl"), "");
+    Access::tick (*editor);
+    drawWindow();
+
+    ASSERT_EQ (processor.loadScala ("Zwei\n3\n400.0\n700.0\n1200.0\n", "zwei.scl"), "");
+    EXPECT_EQ (repaintedOver (1), (Names { "tuningWheel", "stepKeyboard" }));
+}
+
 TEST_F (RepaintBench, ANoteThatCameAndWentBetweenTwoTicksIsNotLeftLit)
 {
     // The tick sees the same held notes before and after, but a paint in
