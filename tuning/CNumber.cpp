@@ -28,6 +28,23 @@ namespace
         return -1;
     }
 
+    // White space, then an optional sign: where both readers start. Returns
+    // the position after them.
+    std::size_t skipSpaceAndSign (std::string_view text, bool& negative) noexcept
+    {
+        std::size_t i = 0;
+
+        while (i < text.size() && isCSpace (text[i]))
+            ++i;
+
+        negative = false;
+
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negative = text[i++] == '-';
+
+        return i;
+    }
+
     // A digit, or a point followed by one: where a number starts.
     bool startsNumber (std::string_view text, bool hex) noexcept
     {
@@ -92,15 +109,8 @@ namespace
 
 CNumber readCDouble (std::string_view text) noexcept
 {
-    std::size_t start = 0;
-
-    while (start < text.size() && isCSpace (text[start]))
-        ++start;
-
     bool negative = false;
-
-    if (start < text.size() && (text[start] == '+' || text[start] == '-'))
-        negative = text[start++] == '-';
+    const std::size_t start = skipSpaceAndSign (text, negative);
 
     const std::string_view rest = text.substr (start);
     const bool hex = rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')
@@ -128,15 +138,8 @@ CNumber readCDouble (std::string_view text) noexcept
 
 CInteger readCInteger (std::string_view text) noexcept
 {
-    std::size_t i = 0;
-
-    while (i < text.size() && isCSpace (text[i]))
-        ++i;
-
     bool negative = false;
-
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    std::size_t i = skipSpaceAndSign (text, negative);
 
     if (i == text.size() || ! isDigit (text[i]))
         return {};
