@@ -133,6 +133,20 @@ inline juce::Colour over (juce::Colour background, juce::Colour colour)
 }
 
 /** Paints the component onto an opaque background first, as its parent would. */
+/** The window's background as the design describes it, every dot of both
+    grids: cream with black dots, crossed by the band in negative. */
+inline void drawDesignBackground (juce::Graphics& g)
+{
+    const juce::Rectangle<float> whole (0.0f, 0.0f, 1180.0f, 862.0f);
+    g.fillAll (brausewind::Palette::cream);
+    brausewind::fillPolkaDots (g, whole, brausewind::Palette::black, 30.0f, 7.0f);
+    juce::Path band;
+    band.addQuadrilateral (0.72f * 1180.0f, 0.0f, 1180.0f, 0.0f, 1180.0f, 862.0f, 0.28f * 1180.0f, 862.0f);
+    g.reduceClipRegion (band);
+    g.fillAll (brausewind::Palette::black);
+    brausewind::fillPolkaDots (g, whole, brausewind::Palette::cream, 30.0f, 7.0f);
+}
+
 inline juce::Image snapshotOn (juce::Component& c, juce::Colour background, float scale = 1.0f)
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale),

@@ -138,14 +138,7 @@ juce::Image background()
 {
     juce::Image image (juce::Image::RGB, 1180, 862, true);
     juce::Graphics g (image);
-    const juce::Rectangle<float> whole (0.0f, 0.0f, 1180.0f, 862.0f);
-    g.fillAll (Palette::cream);
-    fillPolkaDots (g, whole, Palette::black, 30.0f, 7.0f);
-    juce::Path band;
-    band.addQuadrilateral (0.72f * 1180.0f, 0.0f, 1180.0f, 0.0f, 1180.0f, 862.0f, 0.28f * 1180.0f, 862.0f);
-    g.reduceClipRegion (band);
-    g.fillAll (Palette::black);
-    fillPolkaDots (g, whole, Palette::cream, 30.0f, 7.0f);
+    drawDesignBackground (g);
     return image;
 }
 

@@ -294,14 +294,7 @@ TEST_F (RepaintBench, CanvasWithoutItsHiddenDotsIsPixelForPixelThePlainDrawing)
             // Every dot of both grids, as the design describes the canvas.
             juce::Graphics g (plain);
             g.addTransform (juce::AffineTransform::scale (s));
-            const juce::Rectangle<float> whole (0.0f, 0.0f, 1180.0f, 862.0f);
-            g.fillAll (Palette::cream);
-            fillPolkaDots (g, whole, Palette::black, 30.0f, 7.0f);
-            juce::Path band;
-            band.addQuadrilateral (0.72f * 1180.0f, 0.0f, 1180.0f, 0.0f, 1180.0f, 862.0f, 0.28f * 1180.0f, 862.0f);
-            g.reduceClipRegion (band);
-            g.fillAll (Palette::black);
-            fillPolkaDots (g, whole, Palette::cream, 30.0f, 7.0f);
+            drawDesignBackground (g);
         }
         {
             juce::Graphics g (drawn);
