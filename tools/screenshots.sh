@@ -8,8 +8,7 @@ cd "$(dirname "$0")/.."
 if [ -z "${BRAUSEWIND_ON_DISPLAY:-}" ]; then
     bash tools/setup-debian.sh
     # JACK's dummy driver paces the audio without a sound card, so the views have something to show.
-    command -v jackd >/dev/null || { sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends jackd2 >/dev/null; }
+    bash tools/install-packages.sh jackd2
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build -j "$(nproc)" --target Brausewind_Standalone
     BRAUSEWIND_ON_DISPLAY=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
