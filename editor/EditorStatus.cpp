@@ -27,19 +27,19 @@ void BrausewindEditor::timerCallback()
     refreshTuningInfo();
     updateControlStates();
 
-    if (content.page == 0)
-        stepKeyboard.refresh();
-    else
-        mappingPanel.refresh (false);
-
     // Each view repaints only when its picture would change; hidden on the
-    // mapping page, they are not asked (showing them again repaints them).
+    // other page, they are not asked (showing them again repaints them).
     if (content.page == 0)
     {
+        stepKeyboard.refresh();
         tuningWheel.refresh();
         scope.refresh();
         ampEnvelopeView.refresh();
         filterEnvelopeView.refresh();
+    }
+    else
+    {
+        mappingPanel.refresh (false);
     }
 
     refreshPresetBox();
