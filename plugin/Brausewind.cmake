@@ -86,13 +86,16 @@ target_link_libraries(Brausewind
 # and that block has no fixed product version: both deliverables take ours
 # instead (JUCE's would add an icon, and Brausewind has none).
 if(WIN32)
-    configure_file(${PROJECT_SOURCE_DIR}/resources/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version.rc @ONLY)
+    set(BRAUSEWIND_FILE_TYPE VFT_APP)
+    configure_file(${PROJECT_SOURCE_DIR}/resources/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version-standalone.rc @ONLY)
+    set(BRAUSEWIND_FILE_TYPE VFT_DLL)
+    configure_file(${PROJECT_SOURCE_DIR}/resources/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version-vst3.rc @ONLY)
     get_target_property(brausewind_generated Brausewind JUCE_GENERATED_SOURCES_DIRECTORY)
     get_target_property(brausewind_standalone_sources Brausewind_Standalone SOURCES)
     list(REMOVE_ITEM brausewind_standalone_sources ${brausewind_generated}/resources.rc)
     set_property(TARGET Brausewind_Standalone PROPERTY SOURCES ${brausewind_standalone_sources})
-    target_sources(Brausewind_Standalone PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
-    target_sources(Brausewind_VST3 PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
+    target_sources(Brausewind_Standalone PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version-standalone.rc)
+    target_sources(Brausewind_VST3 PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version-vst3.rc)
 endif()
 
 # Tests, the benchmark and the fuzzers link the shared code as it is: its
