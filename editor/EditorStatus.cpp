@@ -2,7 +2,6 @@
 
 #include "../engine/ParameterIds.h"
 #include "Formatters.h"
-#include "WineRepaints.h"
 
 #include <cmath>
 
@@ -45,7 +44,6 @@ void BrausewindEditor::timerCallback()
     refreshPresetBox();
 
     pressedKeyLabel.setText (pressedKeyText (processorRef.lastNote.load()), juce::dontSendNotification);
-    flushRepaintsUnderWine (*this);
 }
 
 void BrausewindEditor::refreshPresetBox()

@@ -282,8 +282,11 @@ BrausewindEditor::BrausewindEditor (BrausewindProcessor& p)
 
     setSize (designWidth, designHeight);
 
-    // 19.
-    startTimer (33);
+    // 19. Under Wine the window system's timer drives the tick (see WineRepaints.h).
+    constexpr int tickIntervalMs = 33;
+
+    if (! wineTick.start (tickIntervalMs, [this] { timerCallback(); }))
+        startTimer (tickIntervalMs);
 }
 
 BrausewindEditor::~BrausewindEditor()

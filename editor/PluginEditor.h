@@ -10,6 +10,7 @@
 #include "ParameterControls.h"
 #include "StepKeyboard.h"
 #include "Views.h"
+#include "WineRepaints.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -167,6 +168,7 @@ private:
     juce::String lastInfoText;
     int lastPresetIndex = -1;
     bool lastPresetEdited = false; // the sound has left the program last applied
+    WineTick wineTick; // ticks in place of the juce::Timer under Wine
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrausewindEditor)
 };

@@ -9,27 +9,134 @@
 namespace brausewind
 {
 
-namespace
+bool runsUnderWine()
 {
-    bool runsUnderWine()
+   #if defined(_WIN32)
+    // Wine's ntdll exports its version; Windows' own does not.
+    static const bool underWine = []
     {
-       #if defined(_WIN32)
-        // Wine's ntdll exports its version; Windows' own does not.
         const HMODULE ntdll = GetModuleHandleA ("ntdll.dll");
         return ntdll != nullptr && GetProcAddress (ntdll, "wine_get_version") != nullptr;
-       #else
-        return false;
-       #endif
-    }
-} // namespace
+    }();
+    return underWine;
+   #else
+    return false;
+   #endif
+}
 
-void flushRepaintsUnderWine (juce::Component& component)
+void paintWaitingWindowsUnderWine()
 {
-    static const bool underWine = runsUnderWine();
+    if (! runsUnderWine())
+        return;
 
-    if (underWine)
-        if (auto* peer = component.getPeer())
-            peer->performAnyPendingRepaintsNow();
+    // Only this program's JUCE knows these windows, so a host's are never
+    // touched. Painting may deliver a message that closes a window: the
+    // list is read afresh at every step.
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i))
+            if (! peer->isMinimised())
+                peer->performAnyPendingRepaintsNow();
+}
+
+#if defined(_WIN32)
+/** The one window-system timer behind every WineTick. A thread timer arrives
+    as a message the message loop wakes for once, and asks nothing of the
+    wineserver in between. */
+struct WineTickDriver final : private juce::DeletedAtShutdown
+{
+    static WineTickDriver& get()
+    {
+        if (instance == nullptr)
+            instance = new WineTickDriver();
+
+        return *instance;
+    }
+
+    static WineTickDriver* getIfMade() noexcept { return instance; }
+
+    ~WineTickDriver() override
+    {
+        // JUCE shuts down before a plug-in's DLL is unloaded: no timer may
+        // outlive it and call into code that is gone.
+        stopTimer();
+        instance = nullptr;
+    }
+
+    void add (WineTick& tick, int intervalMs)
+    {
+        ticks.addIfNotAlreadyThere (&tick);
+        // The same id again changes the interval of the running timer.
+        timer = SetTimer (nullptr, timer, (UINT) juce::jmax (1, intervalMs), &timerProc);
+    }
+
+    void remove (WineTick& tick) { ticks.removeFirstMatchingValue (&tick); }
+
+private:
+    WineTickDriver() = default;
+
+    static void CALLBACK timerProc (HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (instance != nullptr)
+            instance->tick();
+    }
+
+    void tick()
+    {
+        for (int i = 0; i < ticks.size(); ++i)
+            if (auto* t = ticks[i])
+                t->onTick();
+
+        paintWaitingWindowsUnderWine();
+
+        // Windows that outlive every WineTick (a dialog left open when the
+        // editor closed) are painted until they are gone too.
+        if (ticks.isEmpty() && juce::ComponentPeer::getNumPeers() == 0)
+            stopTimer();
+    }
+
+    void stopTimer()
+    {
+        if (timer != 0)
+            KillTimer (nullptr, timer);
+
+        timer = 0;
+    }
+
+    static inline WineTickDriver* instance = nullptr;
+    juce::Array<WineTick*> ticks;
+    UINT_PTR timer = 0;
+};
+#endif
+
+WineTick::~WineTick()
+{
+    stop();
+}
+
+bool WineTick::start (int newIntervalMs, std::function<void()> newOnTick)
+{
+   #if defined(_WIN32)
+    if (! runsUnderWine())
+        return false;
+
+    onTick = std::move (newOnTick);
+    intervalMs = newIntervalMs;
+    WineTickDriver::get().add (*this, intervalMs);
+    return true;
+   #else
+    juce::ignoreUnused (newIntervalMs, newOnTick);
+    return false;
+   #endif
+}
+
+void WineTick::stop()
+{
+   #if defined(_WIN32)
+    if (auto* driver = WineTickDriver::getIfMade())
+        driver->remove (*this);
+   #endif
+
+    onTick = nullptr;
 }
 
 } // namespace brausewind

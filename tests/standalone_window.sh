@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The real standalone program on a virtual display, driven like a user: its
 # window is found, "MIDI-MAPPING" and "SPIELEN" are clicked, the pointer rests
-# on a knob, a letter is held on the step keyboard, and screenshots show what changed.
+# on a knob, a letter is held on the step keyboard, the pointer moves over the
+# items of the "KLANG" menu, digits are typed into the step dialog, and
+# screenshots show what changed.
 #   standalone_window.sh <standalone program>        (starts its own virtual display)
 # BRAUSEWIND_RUNNER names a program to start it with (wine for the Windows build).
+# BRAUSEWIND_SHOTS names a folder that keeps the screenshots of the menu and
+# the dialog as PNG files (linux-*.png, or wine-*.png under Wine).
 set -euo pipefail
 program=$1
 
@@ -101,6 +105,114 @@ shot
 expect "let go: the key is plain again" 446 805 "r > 220 && g > 220 && b > 200"
 expect "let go: the wheel shows the plain step dot" 216 335 "r > 220 && g > 220 && b > 200"
 
+keep() { # <name>: the last screenshot, for a person to look at
+    [ -n "${BRAUSEWIND_SHOTS:-}" ] || return 0
+    mkdir -p "$BRAUSEWIND_SHOTS"
+    convert "ppm:$work/shot.ppm" "$BRAUSEWIND_SHOTS/$([ -n "${BRAUSEWIND_RUNNER:-}" ] && echo wine || echo linux)-$1.png"
+}
+
+# Finds a window of the program by its title: sets mx, my, mw, mh.
+find_window() { # <title pattern>
+    local w
+    for _ in $(seq 1 50); do
+        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+        if [ -n "$w" ]; then
+            eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^X=/mx=/; s/^Y=/my=/; s/^WIDTH=/mw=/; s/^HEIGHT=/mh=/')"
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "FAILED: no window \"$1\" appeared"
+    failures=$((failures + 1))
+    return 1
+}
+
+# "r g b" of the screenshot at a point of the screen.
+screen_rgb() { od -An -tu1 -j "$((header + 3 * ($2 * 1280 + $1)))" -N3 "$work/shot.ppm" | xargs; }
+
+expect_on_screen() { # <what> <x> <y> <test on r g b>
+    local r g b attempt
+    for attempt in 1 2 3 4 5 6 7 8; do
+        shot
+        read -r r g b <<<"$(screen_rgb "$2" "$3")"
+        if (( $4 )); then
+            echo "ok: $1 ($r $g $b)"
+            return
+        fi
+    done
+    echo "FAILED: $1 at $2,$3 is $r $g $b"
+    failures=$((failures + 1))
+}
+
+# The step dialog (a double click on a key): the field follows what is typed. The typed
+# text's right end is read where the first keystroke changed the field.
+field_end() { # <screenshot> : x of the last light pixel in the field's text band
+    convert "ppm:$1" -crop "${band_w}x${band_h}+${band_x}+${band_y}" +repage -colorspace gray \
+        -threshold 55% -format '%@' info: | awk -F'[x+]' '{ print $3 + $1 }'
+}
+locate
+xdotool mousemove "$((ex + 446))" "$((ey + 805))" click --repeat 2 --delay 80 1
+if find_window '^Stufe 4 '; then
+    # The pointer on the dialog's title, where nothing lights up (Wine types into the window under it).
+    xdotool mousemove "$((mx + mw / 2))" "$((my + 12))"
+    sleep 0.8
+    shot
+    cp "$work/shot.ppm" "$work/before.ppm"
+    xdotool type --delay 120 "1"
+    sleep 0.8
+    shot
+    cp "$work/shot.ppm" "$work/one.ppm"
+    xdotool type --delay 120 "23,4"
+    sleep 0.8
+    shot
+    keep step-dialog-typed
+    # Where the first keystroke changed the dialog: the field's text, selected before.
+    changed=$(convert "ppm:$work/before.ppm" "ppm:$work/one.ppm" -crop "${mw}x${mh}+${mx}+${my}" +repage \
+                  -compose difference -composite -colorspace gray -threshold 10% -format '%@' info:)
+    IFS='x+' read -r band_w band_h band_x band_y <<<"$changed"
+    band_x=$((mx + band_x)) band_y=$((my + band_y)) band_w=$((band_w + 60))
+    if [ "${band_w:-0}" -gt 60 ] && [ "$band_h" -lt 60 ]; then
+        one=$(field_end "$work/one.ppm")
+        typed=$(field_end "$work/shot.ppm")
+        # "1" leaves the field's start by less than the 7 characters it showed; "123,4" by more than "1".
+        if (( one < 20 && typed - one >= 12 )); then
+            echo "ok: step dialog: the typed digits show (text ends at $one, then $typed)"
+        else
+            echo "FAILED: step dialog: the field does not follow the typing (text ends at $one, then $typed)"
+            failures=$((failures + 1))
+        fi
+    else
+        echo "FAILED: step dialog: typing changed no field ($changed)"
+        failures=$((failures + 1))
+    fi
+    # Escape closes it (Wine without a window manager waits up to 2 s for each window it
+    # takes off the screen: the dialog and its four shadows).
+    xdotool key Escape
+    for _ in $(seq 1 100); do
+        xdotool search --onlyvisible --name '^Stufe 4 ' >/dev/null 2>&1 || break
+        sleep 0.2
+    done
+    if xdotool search --onlyvisible --name '^Stufe 4 ' >/dev/null 2>&1; then
+        echo "FAILED: step dialog: Escape leaves it open"
+        failures=$((failures + 1))
+    fi
+fi
+
+# The "KLANG" menu: the item under the pointer turns red, and only that one. Its 18 items
+# share the menu's height; each is read at its left end, where no text or tick lies.
+# Last: under Wine on a display without a window manager, a click reaches a menu at
+# its corner, so the menu stays open.
+click 624 35
+if find_window '^menu$'; then
+    item_y() { echo $((my + mh * (2 * $1 + 1) / 36)); }
+    xdotool mousemove "$((mx + mw / 2))" "$(item_y 2)"
+    expect_on_screen "menu: the item under the pointer is red" "$((mx + 6))" "$(item_y 2)" "$red"
+    xdotool mousemove "$((mx + mw / 2))" "$(item_y 5)"
+    expect_on_screen "menu: the next item under the pointer is red" "$((mx + 6))" "$(item_y 5)" "$red"
+    expect_on_screen "menu: the item left is plain again" "$((mx + 6))" "$(item_y 2)" "$dark"
+    keep menu-hover
+fi
+
 kill "$pid" 2>/dev/null || true
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "the window switches pages and answers the pointer and the letters"
+echo "the window switches pages and answers the pointer, the letters, its menu and its dialog"

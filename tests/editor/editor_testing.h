@@ -64,7 +64,11 @@ struct EditorTestAccess
     }
 
     static void tick (E& e) { e.timerCallback(); }
-    static int timerInterval (E& e) { return static_cast<juce::Timer&> (e).getTimerInterval(); }
+    /** The tick's interval, from JUCE's timer or, under Wine, the window system's. */
+    static int timerInterval (E& e)
+    {
+        return e.wineTick.isRunning() ? e.wineTick.getIntervalMs() : static_cast<juce::Timer&> (e).getTimerInterval();
+    }
     static void paintBackground (E::Content& c, juce::Graphics& g) { c.paintBackground (g); }
 
     static juce::String loadChosenFile (E& e, const juce::File& f) { return e.loadChosenFile (f); }

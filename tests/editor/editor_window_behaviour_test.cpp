@@ -51,6 +51,38 @@ TEST_F (EditorBench, TheWindowPollsEvery33Milliseconds)
     EXPECT_EQ (Access::timerInterval (*editor), 33);
 }
 
+TEST (WineTick, UnderWineTheWindowSystemTicksUntilStopped)
+{
+    // Elsewhere nothing starts: the window ticks on its juce::Timer, and JUCE paints.
+    WineTick tick;
+    int ticks = 0;
+    ASSERT_EQ (tick.start (10, [&ticks] { ++ticks; }), runsUnderWine());
+
+    if (! runsUnderWine())
+    {
+        EXPECT_FALSE (tick.isRunning());
+        return;
+    }
+
+    const auto pumpWhile = [] (int ms, const std::function<bool()>& going)
+    {
+        for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+             going() && juce::Time::getMillisecondCounter() < end;)
+        {
+            pumpMessages (1);
+            juce::Thread::sleep (2);
+        }
+    };
+
+    pumpWhile (2000, [&ticks] { return ticks < 3; });
+    EXPECT_GE (ticks, 3);
+
+    tick.stop();
+    const int stoppedAt = ticks;
+    pumpWhile (150, [] { return true; });
+    EXPECT_EQ (ticks, stoppedAt);
+}
+
 TEST_F (EditorBench, OpeningTheWindowAndItsTicksNeverApplyAPreset)
 {
     // A program the host chose, and a sound the user changed from it or left as it was.
