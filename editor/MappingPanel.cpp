@@ -251,20 +251,15 @@ juce::String MappingPanel::selectionInfoText (int key) const
     auto text = utf8 ("Ausgewählt: ") + noteName (key) + utf8 (" → ");
 
     if (! isMapped (key))
-    {
-        text << "stumm";
-    }
-    else
-    {
-        const int s = displayStep (key);
-        const auto pitch = pitchOfStep (tuning, s);
+        return text + "stumm";
 
-        text << "Stufe " << s << infoSeparator << formatDecimalComma (pitch.cents, 1) << " ct" << infoSeparator
-             << formatDecimalComma (pitch.hz, 2) << " Hz" << infoSeparator << "klingt wie " << noteName (pitch.nearestNote)
-             << " " << (pitch.deviation >= 0.0 ? "+" : "") << formatDecimalComma (pitch.deviation, 1) << " ct";
-    }
+    const int s = displayStep (key);
+    const auto pitch = pitchOfStep (tuning, s);
 
-    // A muted key is what learning most often starts from ("Alle stumm").
+    text << "Stufe " << s << infoSeparator << formatDecimalComma (pitch.cents, 1) << " ct" << infoSeparator
+         << formatDecimalComma (pitch.hz, 2) << " Hz" << infoSeparator << "klingt wie " << noteName (pitch.nearestNote) << " "
+         << (pitch.deviation >= 0.0 ? "+" : "") << formatDecimalComma (pitch.deviation, 1) << " ct";
+
     if (learnButton.getToggleState())
         text << utf8 ("   —   Lernen: jetzt die Stufe oben anklicken");
 
