@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 
 using namespace edtest;
 
@@ -21,6 +22,9 @@ struct Extreme
     const char* name;
     std::function<void (BrausewindProcessor&)> setUp;
 };
+
+// Named by its case, not by its bytes, in the test list.
+[[maybe_unused]] void PrintTo (const Extreme& e, std::ostream* out) { *out << e.name; }
 
 void loadScala (BrausewindProcessor& p, const juce::String& text)
 {
