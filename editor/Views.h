@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace brausewind
 {
@@ -26,6 +27,17 @@ public:
 
     /** Repaints when the tuning, the held keys or the size differ from the last paint. */
     void refresh();
+
+    /** A step the wheel marks: its number (a·N + r, period a ≥ 0) and its place in cents, unstretched. */
+    struct ListedStep
+    {
+        std::int64_t number;
+        double cents;
+    };
+
+    /** The steps whose places lie in the wheel's one turn, whatever their order
+        in the scale, in step order; of more than 400, every k-th, spread over the turn. */
+    static std::vector<ListedStep> listedSteps (const Tuning&);
 
 private:
     std::uint64_t changeKey (const Tuning&) const;
