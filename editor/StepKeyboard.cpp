@@ -1,6 +1,7 @@
 #include "StepKeyboard.h"
 
 #include "../engine/ParameterIds.h"
+#include "../engine/Parameters.h"
 #include "ChangeKey.h"
 #include "Formatters.h"
 #include "LookAndFeel.h"
@@ -615,22 +616,30 @@ void StepKeyboard::applyStepEdit (int result, const juce::String& input, const S
     if (result != 1)
         return;
 
-    const auto text = input.trim().replaceCharacter (',', '.');
+    // Read as the knobs' value boxes read: a number, then nothing, cents or
+    // hertz. Anything else is no value, never 0 ct.
+    const auto typed = readTypedNumber (input);
+
+    if (! typed.has_value())
+        return;
+
+    const auto& unit = typed->unit;
     double cents = 0.0;
 
-    if (text.containsIgnoreCase ("hz"))
+    if (unit.equalsIgnoreCase ("hz"))
     {
-        const double hz = text.substring (0, text.indexOfIgnoreCase ("h")).trim().getDoubleValue();
-
-        if (! (hz > 0.0))
+        if (! (typed->value > 0.0))
             return;
 
-        cents = 1200.0 * std::log2 (hz / edit.rootFrequency);
+        cents = 1200.0 * std::log2 (typed->value / edit.rootFrequency);
+    }
+    else if (unit.isEmpty() || unit.equalsIgnoreCase ("ct") || unit.equalsIgnoreCase ("cent") || unit.equalsIgnoreCase ("cents"))
+    {
+        cents = typed->value;
     }
     else
     {
-        const int c = text.indexOfIgnoreCase ("c");
-        cents = (c >= 0 ? text.substring (0, c) : text).trim().getDoubleValue();
+        return;
     }
 
     // Confirming the value shown is no edit: the tuning stays what it is.

@@ -526,10 +526,12 @@ TEST_F (KeyboardBench, StepEditsTakeCentsOrHertzAndShowAtOnce)
         { 12, "1190", period, 1190.0 },    // the root's repeat sets the period
         { 24, "2402", period, 1201.0 },    // two periods up
         { 7, "700,5 ct", 7, 700.5 },
+        { 5, "700 ct", 5, 700.0 },
+        { 5, "700 Cent", 5, 700.0 },
         { 3, "  250 Cent ", 3, 250.0 },
         { 7, "7,5", 7, 7.5 },
-        { 7, "abc", 7, 0.0 },             // no number reads as 0
-        { 7, "", 7, 0.0 },
+        { 7, " 7,5 ", 7, 7.5 },
+        { 7, "0", 7, 0.0 },
     };
 
     for (const auto& c : cases)
@@ -558,6 +560,12 @@ TEST_F (KeyboardBench, BadOrCancelledInputLeavesTheTuningAlone)
         { 7, "0 Hz", 1 },
         { 7, "-5 hz", 1 },
         { 7, "hz", 1 },
+        { 7, "abc", 1 },         // no number is no value, not 0 ct
+        { 7, "", 1 },
+        { 7, "3/2", 1 },         // a number with something else after it
+        { 7, "7O1", 1 },
+        { 7, "392 Hz!", 1 },
+        { 7, "5 ct 3", 1 },
         { 12, "1", 1 },          // a period of 1 cent or less
         { 12, "-1200", 1 },
         { 24, "2", 1 },
@@ -566,10 +574,9 @@ TEST_F (KeyboardBench, BadOrCancelledInputLeavesTheTuningAlone)
         { 7, "-1e400", 1 },
     };
 
-    equalSteps (processor, 12);
-
     for (const auto& c : cases)
     {
+        equalSteps (processor, 12);
         keyboard.refresh();
         Access::edit (keyboard, c.step, c.text, c.result);
         EXPECT_EQ (plainValue (processor, ids::system), 0.0f) << c.text;
