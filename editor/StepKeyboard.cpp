@@ -136,6 +136,8 @@ std::int64_t StepKeyboard::changeKey (const Tuning& t) const
 
 void StepKeyboard::refresh()
 {
+    endReleasedLetters();
+
     const auto t = processor.getCurrentTuning();
     returnToRootOnNewScale (t);
     const auto key = changeKey (t);
@@ -360,6 +362,8 @@ void StepKeyboard::stopMouseNote()
 
 void StepKeyboard::stopLetterNotes()
 {
+    releasedLetters.reset();
+
     for (auto& slot : letterNotes)
     {
         const int note = slot;
@@ -422,22 +426,44 @@ bool StepKeyboard::keyStateChanged (bool)
         const bool down = isKeyDown (playingLetters[i]);
         auto& held = letterNotes[i];
 
-        if (down && held < 0 && i < (int) keys.size() && keys[(size_t) i].midiNote >= 0)
+        if (down)
         {
-            held = keys[(size_t) i].midiNote;
-            processor.keyboardState.noteOn (playChannel, held, 0.8f);
-            changed = true;
+            // A repeat's press: the note that sounds goes on.
+            releasedLetters.reset ((size_t) i);
+
+            if (held < 0 && i < (int) keys.size() && keys[(size_t) i].midiNote >= 0)
+            {
+                held = keys[(size_t) i].midiNote;
+                processor.keyboardState.noteOn (playChannel, held, 0.8f);
+                changed = true;
+            }
         }
-        else if (! down && held >= 0)
+        else if (held >= 0 && ! releasedLetters[(size_t) i])
         {
-            const int note = held;
-            held = -1;
-            endNote (note);
+            releasedLetters.set ((size_t) i);
             changed = true;
         }
     }
 
     return changed;
+}
+
+void StepKeyboard::endReleasedLetters()
+{
+    for (int i = 0; i < numLetters; ++i)
+    {
+        if (! releasedLetters[(size_t) i])
+            continue;
+
+        releasedLetters.reset ((size_t) i);
+        const int note = letterNotes[i];
+
+        if (note >= 0 && ! isKeyDown (playingLetters[i]))
+        {
+            letterNotes[i] = -1;
+            endNote (note);
+        }
+    }
 }
 
 void StepKeyboard::focusGained (FocusChangeType)

@@ -106,11 +106,13 @@ struct KeyboardBench : EditorBench
         keyboard.keyStateChanged (true);
     }
 
+    /** Let go, then the editor's next tick: a release counts only if the key is still up then. */
     void release (const char* letters)
     {
         for (auto* c = letters; *c != 0; ++c)
             lettersDown.erase (*c);
         keyboard.keyStateChanged (false);
+        keyboard.refresh();
     }
 
     void clickButton (juce::TextButton& button, int times = 1)
@@ -410,6 +412,44 @@ TEST_F (KeyboardBench, ALetterHeldAcrossAPeriodShiftEndsExactlyItsOwnNote)
     EXPECT_EQ (heldNotes (processor.keyboardState), std::vector<int> { 73 });
 }
 
+TEST_F (KeyboardBench, AHeldLetterKeepsItsNoteThroughTheKeyRepeatsAndEndsAtTheTickAfterItsRelease)
+{
+    NoteRecorder notes (processor.keyboardState);
+
+    // X sends each repeat of a held key as a release and a press, here both within one tick.
+    const auto repeat = [this] (int times)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            lettersDown.erase ('a');
+            keyboard.keyStateChanged (false);
+            lettersDown.insert ('a');
+            keyboard.keyStateChanged (true);
+            keyboard.refresh();
+        }
+    };
+
+    press ("a");
+    repeat (25);
+    clickButton (Access::upButton (keyboard)); // key 0 now plays 72: the held letter still sounds 60
+    repeat (25);
+    EXPECT_EQ (notes.summary(), std::vector<std::string> { "+60" });
+
+    lettersDown.erase ('a');
+    keyboard.keyStateChanged (false);
+    keyboard.refresh();
+    EXPECT_EQ (notes.summary(), (std::vector<std::string> { "+60", "-60" })) << "let go: ended at the next tick";
+
+    // A release the next tick has not yet seen ends with the focus, at once.
+    press ("s");
+    lettersDown.erase ('s');
+    keyboard.keyStateChanged (false);
+    keyboard.focusLost (juce::Component::focusChangedDirectly);
+    EXPECT_TRUE (heldNotes (processor.keyboardState).empty());
+    keyboard.refresh();
+    EXPECT_EQ (notes.summary(), (std::vector<std::string> { "+60", "-60", "+74", "-74" }));
+}
+
 TEST_F (KeyboardBench, FocusLossEndsTheLettersAndSharedNotesLastUntilBothLetGo)
 {
     press ("as");
@@ -489,6 +529,7 @@ TEST_F (KeyboardBench, EveryNoteTheKeyboardStartsIsEnded)
         kb.mouseUp (mouseEvent (kb, downAt, downAt, juce::ModifierKeys()));
     lettersDown.clear();
     kb.keyStateChanged (false);
+    kb.refresh();
     EXPECT_TRUE (heldNotes (processor.keyboardState).empty());
 
     keyboardToo.reset();
