@@ -727,6 +727,47 @@ TEST_F (KeyboardBench, WideKeysShowStepCentsHertzAndDeviationNarrowOnesOnlyTheSt
     EXPECT_TRUE (keyReads (image, 20, Palette::cream, Palette::black, { "20" }));
 }
 
+TEST_F (KeyboardBench, KeysNarrowerThan30PixelsDrawOnlyTheirStepNumberAndSmaller)
+{
+    // 13 keys; the strip's width sets theirs: (width - 64) / 13 - 3.
+    const struct
+    {
+        int stripWidth;
+        float keyWidth;
+        bool compact;
+    } cases[] = { { 493, 30.0f, false }, { 486, 29.46f, true }, { 428, 25.0f, true }, { 350, 19.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        keyboard.setSize (c.stripWidth, 88);
+        ASSERT_NEAR (key (0).w, c.keyWidth, 0.01f);
+        const auto recorded = recordTexts (c.stripWidth, 88, numberAlphabet, [this] (juce::Graphics& g) { keyboard.paint (g); });
+
+        for (int i = 0; i < numKeys(); ++i)
+        {
+            const auto& k = key (i);
+            const juce::Rectangle<float> numberLine (k.x, 6.0f, k.w, 16.0f), belowIt (k.x, 22.0f, k.w, 42.0f);
+            const auto number = recorded->glyphsIn (numberLine);
+
+            ASSERT_EQ (recorded->textIn (numberLine), juce::String (k.step)) << c.keyWidth << " px, key " << i;
+            EXPECT_EQ (number.front().font.getHeight(), c.compact ? 10.0f : 13.0f) << c.keyWidth << " px, key " << i;
+
+            if (c.compact)
+            {
+                EXPECT_EQ (recorded->textIn (belowIt), "") << c.keyWidth << " px, key " << i;
+            }
+        }
+
+        if (! c.compact)
+        {
+            // Cents, hertz and deviation, a line each.
+            const char* lines[] = { "0,0", "261,6", "±0" };
+            for (int line = 0; line < 3; ++line)
+                EXPECT_EQ (recorded->textIn ({ key (0).x, 22.0f + 14.0f * (float) line, key (0).w, 14.0f }), utf8 (lines[line]));
+        }
+    }
+}
+
 //==============================================================================
 TEST_F (KeyboardBench, NumbersOnTheKeysAreDrawnWholeOrNotAtAll)
 {
