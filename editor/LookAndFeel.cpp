@@ -228,6 +228,39 @@ juce::Font PolkaLookAndFeel::getTextButtonFont (juce::TextButton&, int)
     return uiFont (12.5f, juce::Font::bold);
 }
 
+void PolkaLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                                       bool shouldDrawButtonAsDown)
+{
+    constexpr juce::juce_wchar left = 0x25c0, right = 0x25b6; // ◀ ▶
+    const auto text = button.getButtonText();
+
+    if (text.length() != 1 || (text[0] != left && text[0] != right))
+    {
+        juce::LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    // Linux's Liberation Sans, Wine's fonts and likely Segoe UI have no such
+    // glyph and show a box or nothing.
+    const float side = juce::jmin (10.0f, (float) juce::jmin (button.getWidth(), button.getHeight()) - 4.0f);
+
+    if (side <= 0.0f)
+        return;
+
+    const float depth = 0.9f * side;
+    const auto centre = button.getLocalBounds().toFloat().getCentre();
+    const float tipX = centre.x + (text[0] == left ? -depth : depth) / 2.0f;
+    const float baseX = centre.x + (text[0] == left ? depth : -depth) / 2.0f;
+
+    juce::Path triangle;
+    triangle.addTriangle (tipX, centre.y, baseX, centre.y - side / 2.0f, baseX, centre.y + side / 2.0f);
+
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId)
+                     .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.fillPath (triangle);
+}
+
 juce::Font PolkaLookAndFeel::getLabelFont (juce::Label&)
 {
     return uiFont (12.5f, juce::Font::plain);

@@ -1,6 +1,7 @@
 #include "StepKeyboard.h"
 
 #include "../engine/ParameterIds.h"
+#include "../engine/Parameters.h"
 #include "ChangeKey.h"
 #include "Formatters.h"
 #include "LookAndFeel.h"
@@ -135,6 +136,8 @@ std::int64_t StepKeyboard::changeKey (const Tuning& t) const
 
 void StepKeyboard::refresh()
 {
+    endReleasedLetters();
+
     const auto t = processor.getCurrentTuning();
     returnToRootOnNewScale (t);
     const auto key = changeKey (t);
@@ -359,6 +362,8 @@ void StepKeyboard::stopMouseNote()
 
 void StepKeyboard::stopLetterNotes()
 {
+    releasedLetters.reset();
+
     for (auto& slot : letterNotes)
     {
         const int note = slot;
@@ -421,22 +426,44 @@ bool StepKeyboard::keyStateChanged (bool)
         const bool down = isKeyDown (playingLetters[i]);
         auto& held = letterNotes[i];
 
-        if (down && held < 0 && i < (int) keys.size() && keys[(size_t) i].midiNote >= 0)
+        if (down)
         {
-            held = keys[(size_t) i].midiNote;
-            processor.keyboardState.noteOn (playChannel, held, 0.8f);
-            changed = true;
+            // A repeat's press: the note that sounds goes on.
+            releasedLetters.reset ((size_t) i);
+
+            if (held < 0 && i < (int) keys.size() && keys[(size_t) i].midiNote >= 0)
+            {
+                held = keys[(size_t) i].midiNote;
+                processor.keyboardState.noteOn (playChannel, held, 0.8f);
+                changed = true;
+            }
         }
-        else if (! down && held >= 0)
+        else if (held >= 0 && ! releasedLetters[(size_t) i])
         {
-            const int note = held;
-            held = -1;
-            endNote (note);
+            releasedLetters.set ((size_t) i);
             changed = true;
         }
     }
 
     return changed;
+}
+
+void StepKeyboard::endReleasedLetters()
+{
+    for (int i = 0; i < numLetters; ++i)
+    {
+        if (! releasedLetters[(size_t) i])
+            continue;
+
+        releasedLetters.reset ((size_t) i);
+        const int note = letterNotes[i];
+
+        if (note >= 0 && ! isKeyDown (playingLetters[i]))
+        {
+            letterNotes[i] = -1;
+            endNote (note);
+        }
+    }
 }
 
 void StepKeyboard::focusGained (FocusChangeType)
@@ -615,22 +642,30 @@ void StepKeyboard::applyStepEdit (int result, const juce::String& input, const S
     if (result != 1)
         return;
 
-    const auto text = input.trim().replaceCharacter (',', '.');
+    // Read as the knobs' value boxes read: a number, then nothing, cents or
+    // hertz. Anything else is no value, never 0 ct.
+    const auto typed = readTypedNumber (input);
+
+    if (! typed.has_value())
+        return;
+
+    const auto& unit = typed->unit;
     double cents = 0.0;
 
-    if (text.containsIgnoreCase ("hz"))
+    if (unit.equalsIgnoreCase ("hz"))
     {
-        const double hz = text.substring (0, text.indexOfIgnoreCase ("h")).trim().getDoubleValue();
-
-        if (! (hz > 0.0))
+        if (! (typed->value > 0.0))
             return;
 
-        cents = 1200.0 * std::log2 (hz / edit.rootFrequency);
+        cents = 1200.0 * std::log2 (typed->value / edit.rootFrequency);
+    }
+    else if (unit.isEmpty() || unit.equalsIgnoreCase ("ct") || unit.equalsIgnoreCase ("cent") || unit.equalsIgnoreCase ("cents"))
+    {
+        cents = typed->value;
     }
     else
     {
-        const int c = text.indexOfIgnoreCase ("c");
-        cents = (c >= 0 ? text.substring (0, c) : text).trim().getDoubleValue();
+        return;
     }
 
     // Confirming the value shown is no edit: the tuning stays what it is.

@@ -116,6 +116,8 @@ private:
     void returnToRootOnNewScale (const Tuning&);
     int offsetLimit() const;
     void stopLetterNotes();
+    /** Ends the notes of the letters let go since the last tick that are still up. */
+    void endReleasedLetters();
     /** Note-off, unless the mouse or another letter still holds that note. */
     void endNote (int midiNote);
     std::int64_t changeKey (const Tuning&) const;
@@ -127,6 +129,10 @@ private:
     int periodOffset = 0;
     int mouseNote = -1;
     int letterNotes[numLetters];
+    // Letters seen up while their note sounds. X sends each repeat of a held
+    // key as a release and a press; a release counts only when the key is
+    // still up at the next tick.
+    std::bitset<numLetters> releasedLetters;
     juce::TextButton downButton, upButton;
     juce::Rectangle<float> keyArea;
     std::int64_t lastChangeKey = 0;

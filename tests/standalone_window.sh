@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real standalone program on a virtual display, driven like a user: its
 # window is found, "MIDI-MAPPING" and "SPIELEN" are clicked, the pointer rests
-# on a knob, a letter is held on the step keyboard, and screenshots show what changed.
+# on a knob, a letter is held on the step keyboard through its key repeats and a
+# click on "▶", and screenshots show what changed.
 #   standalone_window.sh <standalone program>        (starts its own virtual display)
 # BRAUSEWIND_RUNNER names a program to start it with (wine for the Windows build).
 set -euo pipefail
@@ -96,10 +97,25 @@ xdotool mousemove "$((ex + 700))" "$((ey + 153))" keydown d
 shot
 expect "held letter: its key is lit" 446 805 "r > 240 && g > 180 && g < 230 && b < 120"
 expect "held letter: its step is marked on the wheel" 216 335 "$red"
+# Held past X's repeat delay, the letter repeats: each repeat comes as a release and a press. Neither they
+# nor a click on "▶" end its note or start another: the keys now show steps 12 to 24, and key 4 (step 16)
+# stays plain while step 4 sounds on.
+click 1145 800 # "▶"
+locate
+xdotool mousemove "$((ex + 700))" "$((ey + 153))"
+sleep 1.5
+shot
+expect "held letter after \"▶\": its step still sounds" 216 335 "$red"
+expect "held letter after \"▶\": the key now in its place stays plain" 446 805 "r > 220 && g > 220 && b > 200"
 xdotool keyup d
 shot
 expect "let go: the key is plain again" 446 805 "r > 220 && g > 220 && b > 200"
 expect "let go: the wheel shows the plain step dot" 216 335 "r > 220 && g > 220 && b > 200"
+# The click left the focus with the keyboard: "A" plays key 0, now step 12.
+xdotool keydown a
+shot
+expect "after \"▶\": a letter plays the key now in its place" 99 805 "r > 240 && g > 180 && g < 230 && b < 120"
+xdotool keyup a
 
 kill "$pid" 2>/dev/null || true
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
