@@ -260,6 +260,10 @@ TEST_F (RepaintBench, ScopeRepaintsForANewTraceNotForNewSamplesThatDrawTheSameOn
 
 TEST_F (RepaintBench, HiddenViewsAreNotAskedOnTheMappingPage)
 {
+    // Drawn on the play page first, so what they show when back is not their first picture.
+    Access::tick (*editor);
+    drawWindow();
+
     editor->setPage (1);
     Access::tick (*editor);
     drawWindow();
@@ -406,11 +410,13 @@ TEST_F (EditorBench, AfterAPaintOfPartOfAViewTheTickLeavesTheWindowAsAFreshEdito
         partPaintedThenTick,       // a tooltip hid over a corner of the view
         cameAndWentWhilePainted,   // most of the view painted with the change, then a corner without it
         changedBackBeforeThePaint, // the tick asked for a repaint, the change went before it was painted
+        bothEndsPainted,           // two areas in one paint, spanning the view but not covering it
     };
 
     // A scaled window too, where a paint's clip is the view's bounds only after rounding.
     const std::pair<Order, int> runs[] = { { partPaintedThenTick, 1180 }, { cameAndWentWhilePainted, 1180 },
-                                           { changedBackBeforeThePaint, 1180 }, { cameAndWentWhilePainted, 1333 } };
+                                           { changedBackBeforeThePaint, 1180 }, { bothEndsPainted, 1180 },
+                                           { cameAndWentWhilePainted, 1333 } };
 
     for (const auto& c : cases)
     {
@@ -435,11 +441,15 @@ TEST_F (EditorBench, AfterAPaintOfPartOfAViewTheTickLeavesTheWindowAsAFreshEdito
                 c.changeBack (p);
                 screen.paint ({ corner });
             }
-            else
+            else if (order == changedBackBeforeThePaint)
             {
                 screen.tick();
                 c.changeBack (p);
                 screen.paint();
+            }
+            else
+            {
+                screen.paint ({ view.withWidth (8), view.withTrimmedLeft (view.getWidth() - 8) });
             }
 
             screen.tick();
