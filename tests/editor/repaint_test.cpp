@@ -32,6 +32,16 @@ struct RepaintRecorder : juce::CachedComponentImage
     std::vector<juce::Rectangle<int>> areas;
 };
 
+/** A sine of 64 samples a cycle in the whole ring, written up to `position`;
+    every cycle holds the very same values. */
+void writeRing (BrausewindProcessor& p, int position, float amplitude)
+{
+    for (int i = 0; i < scopeBufferSize; ++i)
+        p.scopeBuffer[(size_t) i].store (amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * (i % 64) / 64.0));
+
+    p.scopeWritePosition.store (position & (scopeBufferSize - 1));
+}
+
 struct RepaintBench : EditorBench
 {
     ScopedEditor editor { processor };
@@ -85,15 +95,7 @@ struct RepaintBench : EditorBench
         return names;
     }
 
-    /** A sine of 64 samples a cycle in the whole ring, written up to `position`;
-        every cycle holds the very same values. */
-    void writeSine (int position, float amplitude)
-    {
-        for (int i = 0; i < scopeBufferSize; ++i)
-            processor.scopeBuffer[(size_t) i].store (amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * (i % 64) / 64.0));
-
-        processor.scopeWritePosition.store (position & (scopeBufferSize - 1));
-    }
+    void writeSine (int position, float amplitude) { writeRing (processor, position, amplitude); }
 };
 
 using Names = std::vector<std::string>;
@@ -335,17 +337,8 @@ struct Screen
     juce::Image image;
 };
 
-/** The same samples in every cycle of 64, the ring written up to `position`. */
-void writeRing (BrausewindProcessor& p, int position, float amplitude)
-{
-    for (int i = 0; i < scopeBufferSize; ++i)
-        p.scopeBuffer[(size_t) i].store (amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * (i % 64) / 64.0));
-
-    p.scopeWritePosition.store (position & (scopeBufferSize - 1));
-}
-
-/** How many pixels of the window differ from what a fresh editor on the same state draws
-    (beyond the rounding by which the canvas's kept copy differs from its first drawing). */
+/** How many pixels of the window differ from what a fresh editor on the same state draws, by
+    more than the pixel tests' tolerance: an area painted again may differ by a level or two. */
 int differsFromAFreshEditor (BrausewindProcessor& p, const juce::Image& shown)
 {
     ScopedEditor fresh (p);
