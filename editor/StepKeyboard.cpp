@@ -111,7 +111,7 @@ void StepKeyboard::rebuildKeys()
 }
 
 //==============================================================================
-std::int64_t StepKeyboard::changeKey (const Tuning& t) const
+std::int64_t StepKeyboard::changeKey (const Tuning& t, const std::bitset<128>& held) const
 {
     // Everything the keys show goes in: every step (not one sample of them),
     // the period, the key map, root, stretch, transposition, layout, the
@@ -128,7 +128,7 @@ std::int64_t StepKeyboard::changeKey (const Tuning& t) const
         key = Hash::mix (key, Hash::bits (step));
 
     for (int note = 0; note < 128; ++note)
-        if (processor.keyboardState.isNoteOnForChannels (allChannels, note))
+        if (held[(size_t) note])
             key = Hash::mix (key, (std::uint64_t) note + 1);
 
     return (std::int64_t) key;
@@ -140,30 +140,26 @@ void StepKeyboard::refresh()
 
     const auto t = processor.getCurrentTuning();
     returnToRootOnNewScale (t);
-    const auto key = changeKey (t);
+    const auto held = Hash::heldKeys (processor.keyboardState);
+    const auto key = changeKey (t, held);
 
     if (key == lastChangeKey)
     {
-        if (heldNotes() != paintedHeld)
-            repaint();
+        if (! drawn.differsFrom (key))
+            return;
 
-        return;
+        // Only the screen is behind, unless a resize or a period button gave
+        // the keys a snapshot other than the one the key was made from.
+        if (changeKey (tuning, held) == key)
+        {
+            drawn.repaintWhole();
+            return;
+        }
     }
 
     lastChangeKey = key;
     rebuildKeys();
-    repaint();
-}
-
-std::bitset<128> StepKeyboard::heldNotes() const
-{
-    std::bitset<128> held;
-
-    for (int note = 0; note < 128; ++note)
-        if (processor.keyboardState.isNoteOnForChannels (allChannels, note))
-            held.set ((size_t) note);
-
-    return held;
+    drawn.repaintWhole();
 }
 
 void StepKeyboard::returnToRootOnNewScale (const Tuning& t)
@@ -204,14 +200,13 @@ void StepKeyboard::paint (juce::Graphics& g)
     const int n = tuning.numSteps();
 
     std::vector<int> sounding;
-    paintedHeld.reset();
+    const auto held = Hash::heldKeys (processor.keyboardState);
+    drawn.painted (g, changeKey (tuning, held));
 
     for (int note = 0; note < 128; ++note)
     {
-        if (! processor.keyboardState.isNoteOnForChannels (allChannels, note))
+        if (! held[(size_t) note])
             continue;
-
-        paintedHeld.set ((size_t) note);
 
         if (! tuning.isMuted (note))
             sounding.push_back (tuning.stepForKey (note)); // a muted key sounds nothing

@@ -18,12 +18,6 @@ namespace
 {
     constexpr int maxWheelSteps = 400;
     constexpr int maxWheelTicks = 720;
-    constexpr int allChannels = 0xffff;
-
-    bool isHeld (juce::MidiKeyboardState& state, int key)
-    {
-        return state.isNoteOnForChannels (allChannels, key);
-    }
 
     using changekey::mix;
     std::uint64_t bitsOf (double d) { return changekey::bits (d); }
@@ -82,6 +76,7 @@ TuningWheel::~TuningWheel() = default;
 void TuningWheel::paint (juce::Graphics& g)
 {
     const Tuning t = processor.getCurrentTuning();
+    const auto held = changekey::heldKeys (processor.keyboardState);
     const int n = t.numSteps();
     const double period = t.period;
 
@@ -89,7 +84,7 @@ void TuningWheel::paint (juce::Graphics& g)
     const float cx = w / 2.0f, cy = h / 2.0f;
     const float radius = std::min (w, h) / 2.0f - 14.0f;
     const double shown = wheelRange (period);
-    drawnKey = changeKey (t);
+    drawn.painted (g, changeKey (t, held));
 
     const auto pointAt = [&] (double cents, float r)
     {
@@ -146,7 +141,7 @@ void TuningWheel::paint (juce::Graphics& g)
     for (int key = 0; key < 128; ++key)
     {
         // A muted key sounds nothing, so it marks no step (its step would read as the root).
-        if (! isHeld (processor.keyboardState, key) || t.isMuted (key))
+        if (! held[(size_t) key] || t.isMuted (key))
             continue;
 
         const auto p = pointAt (wheelCentsOfKey (t, key, shown), radius);
@@ -292,7 +287,7 @@ std::vector<TuningWheel::ListedStep> TuningWheel::listedSteps (const Tuning& t)
     return listed;
 }
 
-std::uint64_t TuningWheel::changeKey (const Tuning& t) const
+std::uint64_t TuningWheel::changeKey (const Tuning& t, const std::bitset<128>& held) const
 {
     // Every step goes in, not only those drawn, so a change anywhere in the scale counts.
     const size_t n = t.steps.size();
@@ -304,7 +299,7 @@ std::uint64_t TuningWheel::changeKey (const Tuning& t) const
     const double shown = wheelRange (t.period);
 
     for (int k = 0; k < 128; ++k)
-        if (isHeld (processor.keyboardState, k) && ! t.isMuted (k))
+        if (held[(size_t) k] && ! t.isMuted (k))
             key = mix (mix (key, (std::uint64_t) k + 1), bitsOf (wheelCentsOfKey (t, k, shown)));
 
     return key;
@@ -312,8 +307,8 @@ std::uint64_t TuningWheel::changeKey (const Tuning& t) const
 
 void TuningWheel::refresh()
 {
-    if (changeKey (processor.getCurrentTuning()) != drawnKey)
-        repaint();
+    if (drawn.differsFrom (changeKey (processor.getCurrentTuning(), changekey::heldKeys (processor.keyboardState))))
+        drawn.repaintWhole();
 }
 
 //==============================================================================
@@ -369,14 +364,14 @@ void Scope::refresh()
     // No new samples, no new trace; silence after silence gives the same flat one.
     const int wp = processor.scopeWritePosition.load();
 
-    if (wp == lastWritePosition)
-        return;
+    if (wp != lastWritePosition)
+    {
+        lastWritePosition = wp;
+        readTrace (latest);
+    }
 
-    lastWritePosition = wp;
-    readTrace (latest);
-
-    if (! (latest == drawn))
-        repaint();
+    if (drawn.differsFrom (latest))
+        drawn.repaintWhole();
 }
 
 void Scope::paint (juce::Graphics& g)
@@ -391,12 +386,14 @@ void Scope::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> ((float) i * w / 8.0f, 0.0f, 1.0f, h));
     g.fillRect (juce::Rectangle<float> (0.0f, h / 2.0f, w, 1.0f));
 
-    readTrace (drawn);
+    Trace shown;
+    readTrace (shown);
+    drawn.painted (g, shown);
     juce::Path trace;
 
     for (int j = 0; j < tracePoints; ++j)
     {
-        const juce::Point<float> p ((float) j * w / (float) (tracePoints - 1), h / 2.0f - h * drawn.values[(size_t) j] * 0.45f);
+        const juce::Point<float> p ((float) j * w / (float) (tracePoints - 1), h / 2.0f - h * shown.values[(size_t) j] * 0.45f);
 
         if (j == 0)
             trace.startNewSubPath (p);
@@ -406,7 +403,7 @@ void Scope::paint (juce::Graphics& g)
 
     g.setColour (Palette::red.withAlpha (0.35f));
     g.strokePath (trace, juce::PathStrokeType (4.0f));
-    g.setColour (drawn.bright ? Palette::cream : juce::Colour (0x40ffffff));
+    g.setColour (shown.bright ? Palette::cream : juce::Colour (0x40ffffff));
     g.strokePath (trace, juce::PathStrokeType (1.6f));
 }
 
@@ -433,18 +430,19 @@ std::array<float, 6> EnvelopeView::inputs() const
 
 void EnvelopeView::refresh()
 {
-    if (inputs() != drawnInputs)
-        repaint();
+    if (drawn.differsFrom (inputs()))
+        drawn.repaintWhole();
 }
 
 void EnvelopeView::paint (juce::Graphics& g)
 {
-    drawnInputs = inputs();
+    const auto shown = inputs();
+    drawn.painted (g, shown);
 
-    const float attack = std::sqrt (std::max (drawnInputs[0], 0.0f));
-    const float decay = std::sqrt (std::max (drawnInputs[1], 0.0f));
-    const float sustain = drawnInputs[2];
-    const float release = std::sqrt (std::max (drawnInputs[3], 0.0f));
+    const float attack = std::sqrt (std::max (shown[0], 0.0f));
+    const float decay = std::sqrt (std::max (shown[1], 0.0f));
+    const float sustain = shown[2];
+    const float release = std::sqrt (std::max (shown[3], 0.0f));
 
     const float w = (float) getWidth(), h = (float) getHeight();
     const float bottom = std::max (h - 2.0f, 0.0f) + 1.0f;

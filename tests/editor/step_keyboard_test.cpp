@@ -341,6 +341,24 @@ TEST_F (KeyboardBench, RefreshRebuildsExactlyWhenSomethingTheKeysShowHasChanged)
     EXPECT_EQ (key (5).midiNote, 62);
 }
 
+TEST_F (KeyboardBench, KeysBuiltFromATuningThatWentBeforeTheTickAreBuiltAgain)
+{
+    snapshot (keyboard);
+
+    // The period buttons there and back take a snapshot of 19 steps; the
+    // tuning is 12 steps again at the tick, as it was at the last one.
+    equalSteps (processor, 19);
+    clickButton (Access::upButton (keyboard));
+    clickButton (Access::downButton (keyboard));
+    snapshot (keyboard);
+    ASSERT_EQ (numKeys(), 20);
+
+    equalSteps (processor, 12);
+    keyboard.refresh();
+    EXPECT_EQ (numKeys(), 13);
+    EXPECT_EQ (Access::tuning (keyboard).numSteps(), 12);
+}
+
 //==============================================================================
 TEST_F (KeyboardBench, MousePlaysLouderLowerOnTheKeyAndDragGlidesNoteByNote)
 {
