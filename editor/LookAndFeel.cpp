@@ -118,24 +118,36 @@ void fillPolkaDots (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
     juce::Path dots;
 
     // Positions come from the row and column counters, never from a running
-    // sum, so two calls over one area land on exactly the same centres.
-    for (int k = 0;; ++k)
+    // sum, so two calls over one area land on exactly the same centres. The
+    // counts are known before the loops (one spare for rounding): a loop that
+    // ran until a position passed the edge would never end on an endless area.
+    const auto countBelow = [] (float start, float step, float end)
     {
-        const float y = area.getY() - spacing + (float) k * rowStep;
+        const double count = std::ceil (((double) end - (double) start) / (double) step) + 1.0;
+        return count > 0.0 && count < 1.0e6 ? (int) count : 0;
+    };
 
-        if (! (y < area.getBottom() + spacing))
+    const float top = area.getY() - spacing, bottom = area.getBottom() + spacing, right = area.getRight() + spacing;
+    const int rows = countBelow (top, rowStep, bottom);
+
+    for (int k = 0; k < rows; ++k)
+    {
+        const float y = top + (float) k * rowStep;
+
+        if (! (y < bottom))
             break;
 
         if (y < visible.getY() || y > visible.getBottom())
             continue;
 
         const float rowStart = left + ((k & 1) != 0 ? spacing * 0.5f : 0.0f);
+        const int columns = countBelow (rowStart, spacing, right);
 
-        for (int j = 0;; ++j)
+        for (int j = 0; j < columns; ++j)
         {
             const float x = rowStart + (float) j * spacing;
 
-            if (! (x < area.getRight() + spacing))
+            if (! (x < right))
                 break;
 
             if (x >= visible.getX() && x <= visible.getRight() && (keep == nullptr || keep ({ x, y })))
@@ -214,6 +226,39 @@ void PolkaLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& bu
 juce::Font PolkaLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {
     return uiFont (12.5f, juce::Font::bold);
+}
+
+void PolkaLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                                       bool shouldDrawButtonAsDown)
+{
+    constexpr juce::juce_wchar left = 0x25c0, right = 0x25b6; // ◀ ▶
+    const auto text = button.getButtonText();
+
+    if (text.length() != 1 || (text[0] != left && text[0] != right))
+    {
+        juce::LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    // Linux's Liberation Sans, Wine's fonts and likely Segoe UI have no such
+    // glyph and show a box or nothing.
+    const float side = juce::jmin (10.0f, (float) juce::jmin (button.getWidth(), button.getHeight()) - 4.0f);
+
+    if (side <= 0.0f)
+        return;
+
+    const float depth = 0.9f * side;
+    const auto centre = button.getLocalBounds().toFloat().getCentre();
+    const float tipX = centre.x + (text[0] == left ? -depth : depth) / 2.0f;
+    const float baseX = centre.x + (text[0] == left ? depth : -depth) / 2.0f;
+
+    juce::Path triangle;
+    triangle.addTriangle (tipX, centre.y, baseX, centre.y - side / 2.0f, baseX, centre.y + side / 2.0f);
+
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId)
+                     .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.fillPath (triangle);
 }
 
 juce::Font PolkaLookAndFeel::getLabelFont (juce::Label&)

@@ -115,18 +115,12 @@ void MappingPanel::refresh (bool force)
         }
     }
 
-    const auto key = changeKey();
+    const auto key = changeKey (changekey::heldKeys (processor.keyboardState), processor.getTuningName());
 
     if (key == lastChangeKey && ! force)
     {
-        std::bitset<128> held;
-
-        for (int k = 0; k < 128; ++k)
-            if (processor.keyboardState.isNoteOnForChannels (0xffff, k))
-                held.set ((size_t) k);
-
-        if (held != paintedHeld)
-            repaint();
+        if (drawn.differsFrom (key))
+            drawn.repaintWhole();
 
         return;
     }
@@ -136,10 +130,10 @@ void MappingPanel::refresh (bool force)
     infoLabel.setText (selectionInfoText (selectedKey), juce::dontSendNotification);
     keyList.updateContent();
     keyList.repaint();
-    repaint();
+    drawn.repaintWhole();
 }
 
-std::int64_t MappingPanel::changeKey() const
+std::int64_t MappingPanel::changeKey (const std::bitset<128>& held, const juce::String& tuningName) const
 {
     using U = std::uint64_t;
 
@@ -169,7 +163,8 @@ std::int64_t MappingPanel::changeKey() const
     key += truncated (1000.0 * tuning.period);
     key += product32 (101, tuning.transposeSteps);
     key += product32 (13, tuning.layout);
-    key += truncated (100.0 * tuning.rootFrequency);
+    // All of it, not hundredths: a change of a hundredth of a cent shows in the texts.
+    key += changekey::bits (tuning.rootFrequency);
     key += product32 (3, tuning.rootNote);
     key += product32 (977, firstKey);
     key += product32 (131, selectedKey);
@@ -177,7 +172,7 @@ std::int64_t MappingPanel::changeKey() const
 
     // Every step, not only the middle one: another scale with the same size,
     // period and middle step must show too, and so must a new name (the title).
-    key += 7 * (U) processor.getTuningName().hashCode64();
+    key += 7 * (U) tuningName.hashCode64();
 
     for (const double step : tuning.steps)
     {
@@ -190,7 +185,7 @@ std::int64_t MappingPanel::changeKey() const
         key = key * 31 + (U) (std::int64_t) keymap[(size_t) k];
 
     for (int k = 0; k < 128; ++k)
-        if (processor.keyboardState.isNoteOnForChannels (0xffff, k))
+        if (held[(size_t) k])
             key = key * 37 + (U) (k + 1);
 
     return (std::int64_t) key;
@@ -251,20 +246,15 @@ juce::String MappingPanel::selectionInfoText (int key) const
     auto text = utf8 ("Ausgewählt: ") + noteName (key) + utf8 (" → ");
 
     if (! isMapped (key))
-    {
-        text << "stumm";
-    }
-    else
-    {
-        const int s = displayStep (key);
-        const auto pitch = pitchOfStep (tuning, s);
+        return text + "stumm";
 
-        text << "Stufe " << s << infoSeparator << formatDecimalComma (pitch.cents, 1) << " ct" << infoSeparator
-             << formatDecimalComma (pitch.hz, 2) << " Hz" << infoSeparator << "klingt wie " << noteName (pitch.nearestNote)
-             << " " << (pitch.deviation >= 0.0 ? "+" : "") << formatDecimalComma (pitch.deviation, 1) << " ct";
-    }
+    const int s = displayStep (key);
+    const auto pitch = pitchOfStep (tuning, s);
 
-    // A muted key is what learning most often starts from ("Alle stumm").
+    text << "Stufe " << s << infoSeparator << formatDecimalComma (pitch.cents, 1) << " ct" << infoSeparator
+         << formatDecimalComma (pitch.hz, 2) << " Hz" << infoSeparator << "klingt wie " << noteName (pitch.nearestNote) << " "
+         << (pitch.deviation >= 0.0 ? "+" : "") << formatDecimalComma (pitch.deviation, 1) << " ct";
+
     if (learnButton.getToggleState())
         text << utf8 ("   —   Lernen: jetzt die Stufe oben anklicken");
 

@@ -5,6 +5,7 @@
 // goes through the processor's key-map operations.
 
 #include "../engine/PluginProcessor.h"
+#include "ChangeKey.h"
 #include "ParameterControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -115,7 +116,7 @@ private:
     void scrollSteps (int direction);
     void shiftKeyboard (int direction);
 
-    std::int64_t changeKey() const;
+    std::int64_t changeKey (const std::bitset<128>& held, const juce::String& tuningName) const;
     void drawMappingLine (juce::Graphics&, int key, juce::Colour colour, float thickness) const;
 
     BrausewindProcessor& processor;
@@ -151,9 +152,7 @@ private:
     int auditionKey = -1;
     int lastHostNoteCount = -1;
     std::int64_t lastChangeKey = 0;
-    // The keys the last paint showed held: a note that came and went between
-    // two ticks may have been painted, and must not stay lit.
-    std::bitset<128> paintedHeld;
+    changekey::Drawn<std::int64_t> drawn { *this };
 
     // Where the note menu goes: empty means on screen, asynchronously at the mouse.
     // Tests look at the menu here instead of opening a window.

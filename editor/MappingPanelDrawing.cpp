@@ -24,21 +24,15 @@ namespace
 
 void MappingPanel::paint (juce::Graphics& g)
 {
-    std::bitset<128> held;
+    const auto held = changekey::heldKeys (processor.keyboardState);
+    const auto tuningName = processor.getTuningName();
+    drawn.painted (g, changeKey (held, tuningName));
     std::vector<int> soundingSteps;
 
     for (int k = 0; k < 128; ++k)
-    {
-        if (! processor.keyboardState.isNoteOnForChannels (0xffff, k))
-            continue;
-
-        held.set ((size_t) k);
-
-        if (isMapped (k))
+        if (held[(size_t) k] && isMapped (k))
             soundingSteps.push_back (displayStep (k));
-    }
 
-    paintedHeld = held;
     std::sort (soundingSteps.begin(), soundingSteps.end());
     const auto sounds = [&soundingSteps] (int step)
     { return std::binary_search (soundingSteps.begin(), soundingSteps.end(), step); };
@@ -46,7 +40,7 @@ void MappingPanel::paint (juce::Graphics& g)
     // Titles and help line.
     g.setColour (Palette::grey);
     g.setFont (uiFont (11.0f, juce::Font::bold).withExtraKerningFactor (0.15f));
-    g.drawText (utf8 ("STUFEN DER TONLEITER  ·  ") + toUpperCaseGerman (processor.getTuningName()),
+    g.drawText (utf8 ("STUFEN DER TONLEITER  ·  ") + toUpperCaseGerman (tuningName),
                 juce::Rectangle<float> (stepRowArea.getX(), stepRowArea.getY() - 16.0f, stepRowArea.getWidth(), 14.0f),
                 juce::Justification::centredLeft, true);
     g.drawText ("KLAVIATUR / MASTER-KEYBOARD",

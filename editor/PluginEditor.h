@@ -136,10 +136,21 @@ private:
     static void loadChosenFileIfOpen (juce::Component::SafePointer<BrausewindEditor>, const juce::File&);
     static void saveChosenFileIfOpen (juce::Component::SafePointer<BrausewindEditor>, const juce::File&);
     static void showScalaWarning (const juce::String& message);
-    static void askBeforeReplacingScalaFile (const juce::File& target, std::function<void()> replace);
-    /** Asks whether `target` may be replaced and calls `replace` on yes; a test puts its own in place. */
-    std::function<void (const juce::File& target, std::function<void()> replace)> askBeforeReplacing
-        = askBeforeReplacingScalaFile;
+    /** "… gibt es schon. Ersetzen?" for `target`, with "Ersetzen" as the first button. */
+    static juce::MessageBoxOptions replaceQuestion (const juce::File& target);
+    /** What the question's answer does: `replace` runs only for "Ersetzen". */
+    static juce::ModalComponentManager::Callback* replaceAnswer (std::function<void()> replace);
+    static void showReplaceQuestion (const juce::MessageBoxOptions&, juce::ModalComponentManager::Callback* answer);
+    /** Shows the question and hands the answer on; a test puts its own in place. */
+    std::function<void (const juce::MessageBoxOptions&, juce::ModalComponentManager::Callback*)> askBeforeReplacing
+        = showReplaceQuestion;
+
+    static constexpr int scalaLoadDialogFlags = juce::FileBrowserComponent::openMode
+                                                | juce::FileBrowserComponent::canSelectFiles;
+    // canSelectFiles also makes JUCE's own browser list the folder's files while saving.
+    static constexpr int scalaSaveDialogFlags = juce::FileBrowserComponent::saveMode
+                                                | juce::FileBrowserComponent::canSelectFiles
+                                                | juce::FileBrowserComponent::warnAboutOverwriting;
 
     BrausewindProcessor& processorRef;
     PolkaLookAndFeel polkaLookAndFeel;

@@ -16,9 +16,10 @@ juce::File BrausewindEditor::scalaStartFolder()
 
 void BrausewindEditor::loadScalaFile()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Scala-Datei laden", scalaStartFolder(), "*.scl", true);
+    // Owned by this window, so the dialog stays above the window it blocks.
+    fileChooser = std::make_unique<juce::FileChooser> ("Scala-Datei laden", scalaStartFolder(), "*.scl", true, false, this);
 
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+    fileChooser->launchAsync (scalaLoadDialogFlags,
                               [safe = juce::Component::SafePointer<BrausewindEditor> (this)] (const juce::FileChooser& chooser)
                               { loadChosenFileIfOpen (safe, chooser.getResult()); });
 }
@@ -36,13 +37,15 @@ juce::String BrausewindEditor::loadChosenFile (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return {};
 
-    processorRef.lastScalaFolder = file.getParentDirectory();
-
     const auto error = processorRef.loadScala (file.loadFileAsString(), file.getFileNameWithoutExtension());
 
     // On success the processor has switched "system"; the box and info line follow by themselves.
+    // Only a folder that gave a tuning is worth opening again.
     if (error.isEmpty())
+    {
+        processorRef.lastScalaFolder = file.getParentDirectory();
         return {};
+    }
 
     return file.getFileName() + ":\n" + error;
 }
@@ -69,9 +72,9 @@ juce::File BrausewindEditor::proposedScalaFile()
 
 void BrausewindEditor::saveScalaFile()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Als Scala-Datei sichern", proposedScalaFile(), "*.scl", true);
+    fileChooser = std::make_unique<juce::FileChooser> ("Als Scala-Datei sichern", proposedScalaFile(), "*.scl", true, false, this);
 
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
+    fileChooser->launchAsync (scalaSaveDialogFlags,
                               [safe = juce::Component::SafePointer<BrausewindEditor> (this)] (const juce::FileChooser& chooser)
                               { saveChosenFileIfOpen (safe, chooser.getResult()); });
 }
@@ -99,11 +102,11 @@ void BrausewindEditor::saveChosenFileIfOpen (juce::Component::SafePointer<Brause
         return;
     }
 
-    editor->askBeforeReplacing (existing, [editor, file]
+    editor->askBeforeReplacing (replaceQuestion (existing), replaceAnswer ([editor, file]
     {
         if (editor != nullptr)
             showScalaWarning (editor->saveChosenFile (file));
-    });
+    }));
 }
 
 juce::String BrausewindEditor::saveChosenFile (juce::File file)
@@ -112,25 +115,42 @@ juce::String BrausewindEditor::saveChosenFile (juce::File file)
         return {};
 
     file = file.withFileExtension ("scl");
-    processorRef.lastScalaFolder = file.getParentDirectory();
 
     // UTF-8 without a byte-order mark, CR LF line ends, through a temporary file beside the target.
+    // A folder that refused the file is not proposed again.
     if (file.replaceWithText (processorRef.exportScala()))
+    {
+        processorRef.lastScalaFolder = file.getParentDirectory();
         return {};
+    }
 
     return file.getFullPathName() + "\nkonnte nicht geschrieben werden.";
 }
 
-void BrausewindEditor::askBeforeReplacingScalaFile (const juce::File& target, std::function<void()> replace)
+juce::MessageBoxOptions BrausewindEditor::replaceQuestion (const juce::File& target)
 {
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Scala-Datei",
-                                        target.getFullPathName() + "\ngibt es schon. Ersetzen?",
-                                        "Ersetzen", "Abbrechen", nullptr,
-                                        juce::ModalCallbackFunction::create ([replace] (int result)
-                                        {
-                                            if (result == 1)
-                                                replace();
-                                        }));
+    return juce::MessageBoxOptions()
+        .withIconType (juce::MessageBoxIconType::WarningIcon)
+        .withTitle ("Scala-Datei")
+        .withMessage (target.getFullPathName() + "\ngibt es schon. Ersetzen?")
+        .withButton ("Ersetzen")
+        .withButton ("Abbrechen");
+}
+
+juce::ModalComponentManager::Callback* BrausewindEditor::replaceAnswer (std::function<void()> replace)
+{
+    // The box answers 1 for its first button; "Abbrechen", Escape and closing it answer 0.
+    return juce::ModalCallbackFunction::create ([replace] (int result)
+    {
+        if (result == 1)
+            replace();
+    });
+}
+
+void BrausewindEditor::showReplaceQuestion (const juce::MessageBoxOptions& question, juce::ModalComponentManager::Callback* answer)
+{
+    juce::AlertWindow::showOkCancelBox (question.getIconType(), question.getTitle(), question.getMessage(),
+                                        question.getButtonText (0), question.getButtonText (1), nullptr, answer);
 }
 
 void BrausewindEditor::showScalaWarning (const juce::String& message)

@@ -1,6 +1,7 @@
 #include "StepKeyboard.h"
 
 #include "../engine/ParameterIds.h"
+#include "../engine/Parameters.h"
 #include "ChangeKey.h"
 #include "Formatters.h"
 #include "LookAndFeel.h"
@@ -110,7 +111,7 @@ void StepKeyboard::rebuildKeys()
 }
 
 //==============================================================================
-std::int64_t StepKeyboard::changeKey (const Tuning& t) const
+std::int64_t StepKeyboard::changeKey (const Tuning& t, const std::bitset<128>& held) const
 {
     // Everything the keys show goes in: every step (not one sample of them),
     // the period, the key map, root, stretch, transposition, layout, the
@@ -127,7 +128,7 @@ std::int64_t StepKeyboard::changeKey (const Tuning& t) const
         key = Hash::mix (key, Hash::bits (step));
 
     for (int note = 0; note < 128; ++note)
-        if (processor.keyboardState.isNoteOnForChannels (allChannels, note))
+        if (held[(size_t) note])
             key = Hash::mix (key, (std::uint64_t) note + 1);
 
     return (std::int64_t) key;
@@ -135,32 +136,30 @@ std::int64_t StepKeyboard::changeKey (const Tuning& t) const
 
 void StepKeyboard::refresh()
 {
+    endReleasedLetters();
+
     const auto t = processor.getCurrentTuning();
     returnToRootOnNewScale (t);
-    const auto key = changeKey (t);
+    const auto held = Hash::heldKeys (processor.keyboardState);
+    const auto key = changeKey (t, held);
 
     if (key == lastChangeKey)
     {
-        if (heldNotes() != paintedHeld)
-            repaint();
+        if (! drawn.differsFrom (key))
+            return;
 
-        return;
+        // Only the screen is behind, unless a resize or a period button gave
+        // the keys a snapshot other than the one the key was made from.
+        if (changeKey (tuning, held) == key)
+        {
+            drawn.repaintWhole();
+            return;
+        }
     }
 
     lastChangeKey = key;
     rebuildKeys();
-    repaint();
-}
-
-std::bitset<128> StepKeyboard::heldNotes() const
-{
-    std::bitset<128> held;
-
-    for (int note = 0; note < 128; ++note)
-        if (processor.keyboardState.isNoteOnForChannels (allChannels, note))
-            held.set ((size_t) note);
-
-    return held;
+    drawn.repaintWhole();
 }
 
 void StepKeyboard::returnToRootOnNewScale (const Tuning& t)
@@ -201,14 +200,13 @@ void StepKeyboard::paint (juce::Graphics& g)
     const int n = tuning.numSteps();
 
     std::vector<int> sounding;
-    paintedHeld.reset();
+    const auto held = Hash::heldKeys (processor.keyboardState);
+    drawn.painted (g, changeKey (tuning, held));
 
     for (int note = 0; note < 128; ++note)
     {
-        if (! processor.keyboardState.isNoteOnForChannels (allChannels, note))
+        if (! held[(size_t) note])
             continue;
-
-        paintedHeld.set ((size_t) note);
 
         if (! tuning.isMuted (note))
             sounding.push_back (tuning.stepForKey (note)); // a muted key sounds nothing
@@ -359,6 +357,8 @@ void StepKeyboard::stopMouseNote()
 
 void StepKeyboard::stopLetterNotes()
 {
+    releasedLetters.reset();
+
     for (auto& slot : letterNotes)
     {
         const int note = slot;
@@ -421,22 +421,44 @@ bool StepKeyboard::keyStateChanged (bool)
         const bool down = isKeyDown (playingLetters[i]);
         auto& held = letterNotes[i];
 
-        if (down && held < 0 && i < (int) keys.size() && keys[(size_t) i].midiNote >= 0)
+        if (down)
         {
-            held = keys[(size_t) i].midiNote;
-            processor.keyboardState.noteOn (playChannel, held, 0.8f);
-            changed = true;
+            // A repeat's press: the note that sounds goes on.
+            releasedLetters.reset ((size_t) i);
+
+            if (held < 0 && i < (int) keys.size() && keys[(size_t) i].midiNote >= 0)
+            {
+                held = keys[(size_t) i].midiNote;
+                processor.keyboardState.noteOn (playChannel, held, 0.8f);
+                changed = true;
+            }
         }
-        else if (! down && held >= 0)
+        else if (held >= 0 && ! releasedLetters[(size_t) i])
         {
-            const int note = held;
-            held = -1;
-            endNote (note);
+            releasedLetters.set ((size_t) i);
             changed = true;
         }
     }
 
     return changed;
+}
+
+void StepKeyboard::endReleasedLetters()
+{
+    for (int i = 0; i < numLetters; ++i)
+    {
+        if (! releasedLetters[(size_t) i])
+            continue;
+
+        releasedLetters.reset ((size_t) i);
+        const int note = letterNotes[i];
+
+        if (note >= 0 && ! isKeyDown (playingLetters[i]))
+        {
+            letterNotes[i] = -1;
+            endNote (note);
+        }
+    }
 }
 
 void StepKeyboard::focusGained (FocusChangeType)
@@ -615,22 +637,30 @@ void StepKeyboard::applyStepEdit (int result, const juce::String& input, const S
     if (result != 1)
         return;
 
-    const auto text = input.trim().replaceCharacter (',', '.');
+    // Read as the knobs' value boxes read: a number, then nothing, cents or
+    // hertz. Anything else is no value, never 0 ct.
+    const auto typed = readTypedNumber (input);
+
+    if (! typed.has_value())
+        return;
+
+    const auto& unit = typed->unit;
     double cents = 0.0;
 
-    if (text.containsIgnoreCase ("hz"))
+    if (unit.equalsIgnoreCase ("hz"))
     {
-        const double hz = text.substring (0, text.indexOfIgnoreCase ("h")).trim().getDoubleValue();
-
-        if (! (hz > 0.0))
+        if (! (typed->value > 0.0))
             return;
 
-        cents = 1200.0 * std::log2 (hz / edit.rootFrequency);
+        cents = 1200.0 * std::log2 (typed->value / edit.rootFrequency);
+    }
+    else if (unit.isEmpty() || unit.equalsIgnoreCase ("ct") || unit.equalsIgnoreCase ("cent") || unit.equalsIgnoreCase ("cents"))
+    {
+        cents = typed->value;
     }
     else
     {
-        const int c = text.indexOfIgnoreCase ("c");
-        cents = (c >= 0 ? text.substring (0, c) : text).trim().getDoubleValue();
+        return;
     }
 
     // Confirming the value shown is no edit: the tuning stays what it is.

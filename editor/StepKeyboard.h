@@ -5,6 +5,7 @@
 // play into the processor's keyboard state; a double click retunes a step.
 
 #include "../engine/PluginProcessor.h"
+#include "ChangeKey.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -116,10 +117,11 @@ private:
     void returnToRootOnNewScale (const Tuning&);
     int offsetLimit() const;
     void stopLetterNotes();
+    /** Ends the notes of the letters let go since the last tick that are still up. */
+    void endReleasedLetters();
     /** Note-off, unless the mouse or another letter still holds that note. */
     void endNote (int midiNote);
-    std::int64_t changeKey (const Tuning&) const;
-    std::bitset<128> heldNotes() const;
+    std::int64_t changeKey (const Tuning&, const std::bitset<128>& held) const;
 
     BrausewindProcessor& processor;
     Tuning tuning;
@@ -127,12 +129,14 @@ private:
     int periodOffset = 0;
     int mouseNote = -1;
     int letterNotes[numLetters];
+    // Letters seen up while their note sounds. X sends each repeat of a held
+    // key as a release and a press; a release counts only when the key is
+    // still up at the next tick.
+    std::bitset<numLetters> releasedLetters;
     juce::TextButton downButton, upButton;
     juce::Rectangle<float> keyArea;
     std::int64_t lastChangeKey = 0;
-    // The notes the last paint showed held: a note that came and went between
-    // two ticks may have been painted, and must not stay lit.
-    std::bitset<128> paintedHeld;
+    changekey::Drawn<std::int64_t> drawn { *this };
     int shownNumSteps = -1, shownSystem = -1; // the scale periodOffset belongs to
     bool showsFocus = false;                   // the letters play
     // The platform's key-state query; a test puts its own in place.

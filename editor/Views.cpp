@@ -5,6 +5,8 @@
 #include "LookAndFeel.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,12 +18,6 @@ namespace
 {
     constexpr int maxWheelSteps = 400;
     constexpr int maxWheelTicks = 720;
-    constexpr int allChannels = 0xffff;
-
-    bool isHeld (juce::MidiKeyboardState& state, int key)
-    {
-        return state.isNoteOnForChannels (allChannels, key);
-    }
 
     using changekey::mix;
     std::uint64_t bitsOf (double d) { return changekey::bits (d); }
@@ -45,6 +41,28 @@ namespace
         // A short period is shown within an octave, so its repeats fill the circle.
         return period >= 600.0 ? period : 1200.0;
     }
+
+    /** The reference ticks u = 0, every, 2·every, …: one each 100 cents below
+        the end of the range, and past 720 of them every k-th, so that a huge
+        period still draws a few hundred and returns. */
+    struct Ticks
+    {
+        double every;
+        int count;
+    };
+
+    Ticks referenceTicks (double shown)
+    {
+        // Counted before drawing: a running tick number would overflow, or stop
+        // growing in rounding, long before it reached a period of 10^21 cents.
+        const double all = std::ceil ((shown - 0.01) / 100.0);
+
+        if (! (all >= 1.0 && all <= DBL_MAX))
+            return { 1.0, 1 };
+
+        const double every = all > (double) maxWheelTicks ? std::ceil (all / (double) maxWheelTicks) : 1.0;
+        return { every, (int) std::min ((double) maxWheelTicks, std::ceil (all / every)) };
+    }
 } // namespace
 
 //==============================================================================
@@ -58,6 +76,7 @@ TuningWheel::~TuningWheel() = default;
 void TuningWheel::paint (juce::Graphics& g)
 {
     const Tuning t = processor.getCurrentTuning();
+    const auto held = changekey::heldKeys (processor.keyboardState);
     const int n = t.numSteps();
     const double period = t.period;
 
@@ -65,7 +84,7 @@ void TuningWheel::paint (juce::Graphics& g)
     const float cx = w / 2.0f, cy = h / 2.0f;
     const float radius = std::min (w, h) / 2.0f - 14.0f;
     const double shown = wheelRange (period);
-    drawnKey = changeKey (t);
+    drawn.painted (g, changeKey (t, held));
 
     const auto pointAt = [&] (double cents, float r)
     {
@@ -76,53 +95,25 @@ void TuningWheel::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x26ffffff));
     g.drawEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius, 1.0f);
 
-    // A huge period (a Scala file may give one) would ask for billions of
-    // ticks: past the ones the circle can show apart, every k-th is drawn.
-    const double ticks = std::ceil ((shown - 0.01) / 100.0);
-    const std::int64_t tickEvery = ticks > (double) maxWheelTicks
-                                       ? (std::int64_t) std::ceil (ticks / (double) maxWheelTicks)
-                                       : 1;
+    const auto ticks = referenceTicks (shown);
 
-    for (std::int64_t u = 0; 100.0 * (double) u < shown - 0.01; u += tickEvery)
+    for (int j = 0; j < ticks.count; ++j)
     {
-        const bool octave = u % 12 == 0;
+        const double u = (double) j * ticks.every;
+        const bool octave = std::fmod (u, 12.0) == 0.0;
         g.setColour (juce::Colour (octave ? 0x90ffffff : 0x40ffffff));
-        g.drawLine (juce::Line<float> (pointAt (100.0 * (double) u, radius - 6.0f), pointAt (100.0 * (double) u, radius + 6.0f)),
+        g.drawLine (juce::Line<float> (pointAt (100.0 * u, radius - 6.0f), pointAt (100.0 * u, radius + 6.0f)),
                     octave ? 2.0f : 1.0f);
     }
 
-    // The steps in the shown range, in order up to the first one beyond it:
-    // whole periods whose highest step lies below the end, then the next
-    // period's steps up to the first that does not.
-    const double end = shown - 0.01;
-    const double highest = *std::max_element (t.steps.begin(), t.steps.end());
-    std::int64_t periods = highest < end ? (std::int64_t) std::floor ((end - highest) / period) + 1 : 0;
-
-    while (periods > 0 && (double) (periods - 1) * period + highest >= end)
-        --periods;
-
-    while ((double) periods * period + highest < end)
-        ++periods;
-
-    std::int64_t inRange = periods * n;
-
-    for (int j = 0; j < n && (double) periods * period + t.steps[(size_t) j] < end; ++j)
-        ++inRange;
-
-    // A finer scale is drawn as every k-th step, spread over the whole range.
-    const std::int64_t every = std::max<std::int64_t> (1, (inRange + maxWheelSteps - 1) / maxWheelSteps);
-    double listed[maxWheelSteps];
-    int count = 0;
-
-    for (std::int64_t i = 0; i < inRange && count < maxWheelSteps; i += every)
-        listed[count++] = (double) (i / n) * period + t.steps[(size_t) (i % n)];
-
+    const auto listed = listedSteps (t);
+    const auto count = (int) listed.size();
     const float inner = 0.62f * radius;
     juce::Path polygon;
 
     for (int i = 0; i < count; ++i)
     {
-        const auto p = pointAt (listed[i], inner);
+        const auto p = pointAt (listed[(size_t) i].cents, inner);
 
         if (i == 0)
             polygon.startNewSubPath (p);
@@ -140,16 +131,17 @@ void TuningWheel::paint (juce::Graphics& g)
 
     for (int i = 0; i < count; ++i)
     {
-        const auto p = pointAt (listed[i], radius);
-        g.setColour (i == 0 ? Palette::red : Palette::cream);
+        const auto& step = listed[(size_t) i];
+        const auto p = pointAt (step.cents, radius);
+        g.setColour (step.number == 0 ? Palette::red : Palette::cream);
         g.fillEllipse (p.x - dot, p.y - dot, 2.0f * dot, 2.0f * dot);
-        g.drawLine (juce::Line<float> (pointAt (listed[i], inner), p), 0.6f);
+        g.drawLine (juce::Line<float> (pointAt (step.cents, inner), p), 0.6f);
     }
 
     for (int key = 0; key < 128; ++key)
     {
         // A muted key sounds nothing, so it marks no step (its step would read as the root).
-        if (! isHeld (processor.keyboardState, key) || t.isMuted (key))
+        if (! held[(size_t) key] || t.isMuted (key))
             continue;
 
         const auto p = pointAt (wheelCentsOfKey (t, key, shown), radius);
@@ -176,7 +168,126 @@ void TuningWheel::paint (juce::Graphics& g)
     drawWholeText (g, formatDecimalComma (period, 1) + " ct", box (cy + 17.0f, 14.0f), juce::Justification::centred, 0.7f);
 }
 
-std::uint64_t TuningWheel::changeKey (const Tuning& t) const
+std::vector<TuningWheel::ListedStep> TuningWheel::listedSteps (const Tuning& t)
+{
+    const int n = t.numSteps();
+    const double period = t.period;
+
+    if (n <= 0 || ! std::isfinite (period))
+        return { { 0, 0.0 } };
+
+    // One turn of the circle, from a hundredth of a cent before the root.
+    const double low = -0.01, high = wheelRange (period) - 0.01;
+
+    // Step i = a·N + r (a ≥ 0) lies at a·P + steps[r]. Steps need not ascend,
+    // so each r is placed by itself: its places grow with a, and those inside
+    // the turn are the periods a from first[r] up to end[r]. Step numbers stay ints.
+    const std::int64_t periodLimit = ((std::int64_t) INT_MAX - (n - 1)) / n + 1;
+
+    const auto periodsBelow = [&] (double step, double bound)
+    {
+        // The number of periods a ≥ 0 whose place a·P + step lies below bound.
+        // Division gives it to within one; the very sum that places the step settles it.
+        const auto place = [&] (std::int64_t a) { return (double) a * period + step; };
+        const double estimate = std::ceil ((bound - step) / period);
+        std::int64_t a = estimate > 0.0 ? (estimate < (double) periodLimit ? (std::int64_t) estimate : periodLimit) : 0;
+
+        for (int round = 0; round < 2; ++round)
+        {
+            if (a > 0 && place (a - 1) >= bound)
+                --a;
+            else if (a < periodLimit && place (a) < bound)
+                ++a;
+        }
+
+        return a;
+    };
+
+    std::vector<std::int64_t> first ((size_t) n, 0), end ((size_t) n, 0);
+    std::vector<int> inRange;
+    std::int64_t total = 0;
+
+    for (int r = 0; r < n; ++r)
+    {
+        const double step = t.steps[(size_t) r];
+
+        if (! std::isfinite (step))
+            continue;
+
+        first[(size_t) r] = periodsBelow (step, low);
+        end[(size_t) r] = std::max (first[(size_t) r], periodsBelow (step, high));
+
+        if (end[(size_t) r] > first[(size_t) r])
+        {
+            inRange.push_back (r);
+            total += end[(size_t) r] - first[(size_t) r];
+        }
+    }
+
+    // A finer scale is drawn as every k-th step, spread over the whole range.
+    const std::int64_t every = std::max<std::int64_t> (1, (total + maxWheelSteps - 1) / maxWheelSteps);
+
+    // In step order: period by period, and within one period the steps whose
+    // runs cover it, in file order. Between two run ends the same steps take
+    // part in every period, so the k-th steps are found without visiting the
+    // periods one by one (a short period has thousands in the range).
+    std::vector<std::int64_t> starts, stops;
+    starts.reserve (inRange.size());
+    stops.reserve (inRange.size());
+
+    for (const int r : inRange)
+    {
+        starts.push_back (first[(size_t) r]);
+        stops.push_back (end[(size_t) r]);
+    }
+
+    std::sort (starts.begin(), starts.end());
+    std::sort (stops.begin(), stops.end());
+
+    std::vector<std::int64_t> bounds (starts);
+    bounds.insert (bounds.end(), stops.begin(), stops.end());
+    std::sort (bounds.begin(), bounds.end());
+    bounds.erase (std::unique (bounds.begin(), bounds.end()), bounds.end());
+
+    std::vector<ListedStep> listed;
+    listed.reserve ((size_t) std::min<std::int64_t> (total, maxWheelSteps));
+    std::vector<int> taking;
+    size_t started = 0, stopped = 0;
+    std::int64_t before = 0, next = 0; // steps in the stretches passed; the next one to list
+
+    for (size_t b = 0; b + 1 < bounds.size() && next < total; ++b)
+    {
+        const std::int64_t from = bounds[b], periods = bounds[b + 1] - from;
+
+        for (; started < starts.size() && starts[started] <= from; ++started) {}
+        for (; stopped < stops.size() && stops[stopped] <= from; ++stopped) {}
+
+        const auto perPeriod = (std::int64_t) (started - stopped);
+        const std::int64_t here = periods * perPeriod;
+
+        if (next < before + here)
+        {
+            taking.clear();
+
+            for (const int r : inRange)
+                if (first[(size_t) r] <= from && from < end[(size_t) r])
+                    taking.push_back (r);
+
+            for (; next < before + here && (int) listed.size() < maxWheelSteps; next += every)
+            {
+                const std::int64_t a = from + (next - before) / perPeriod;
+                const int r = taking[(size_t) ((next - before) % perPeriod)];
+                listed.push_back ({ a * n + r, (double) a * period + t.steps[(size_t) r] });
+            }
+        }
+
+        before += here;
+    }
+
+    return listed;
+}
+
+std::uint64_t TuningWheel::changeKey (const Tuning& t, const std::bitset<128>& held) const
 {
     // Every step goes in, not only those drawn, so a change anywhere in the scale counts.
     const size_t n = t.steps.size();
@@ -188,7 +299,7 @@ std::uint64_t TuningWheel::changeKey (const Tuning& t) const
     const double shown = wheelRange (t.period);
 
     for (int k = 0; k < 128; ++k)
-        if (isHeld (processor.keyboardState, k) && ! t.isMuted (k))
+        if (held[(size_t) k] && ! t.isMuted (k))
             key = mix (mix (key, (std::uint64_t) k + 1), bitsOf (wheelCentsOfKey (t, k, shown)));
 
     return key;
@@ -196,8 +307,8 @@ std::uint64_t TuningWheel::changeKey (const Tuning& t) const
 
 void TuningWheel::refresh()
 {
-    if (changeKey (processor.getCurrentTuning()) != drawnKey)
-        repaint();
+    if (drawn.differsFrom (changeKey (processor.getCurrentTuning(), changekey::heldKeys (processor.keyboardState))))
+        drawn.repaintWhole();
 }
 
 //==============================================================================
@@ -253,14 +364,14 @@ void Scope::refresh()
     // No new samples, no new trace; silence after silence gives the same flat one.
     const int wp = processor.scopeWritePosition.load();
 
-    if (wp == lastWritePosition)
-        return;
+    if (wp != lastWritePosition)
+    {
+        lastWritePosition = wp;
+        readTrace (latest);
+    }
 
-    lastWritePosition = wp;
-    readTrace (latest);
-
-    if (! (latest == drawn))
-        repaint();
+    if (drawn.differsFrom (latest))
+        drawn.repaintWhole();
 }
 
 void Scope::paint (juce::Graphics& g)
@@ -275,12 +386,14 @@ void Scope::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> ((float) i * w / 8.0f, 0.0f, 1.0f, h));
     g.fillRect (juce::Rectangle<float> (0.0f, h / 2.0f, w, 1.0f));
 
-    readTrace (drawn);
+    Trace shown;
+    readTrace (shown);
+    drawn.painted (g, shown);
     juce::Path trace;
 
     for (int j = 0; j < tracePoints; ++j)
     {
-        const juce::Point<float> p ((float) j * w / (float) (tracePoints - 1), h / 2.0f - h * drawn.values[(size_t) j] * 0.45f);
+        const juce::Point<float> p ((float) j * w / (float) (tracePoints - 1), h / 2.0f - h * shown.values[(size_t) j] * 0.45f);
 
         if (j == 0)
             trace.startNewSubPath (p);
@@ -290,7 +403,7 @@ void Scope::paint (juce::Graphics& g)
 
     g.setColour (Palette::red.withAlpha (0.35f));
     g.strokePath (trace, juce::PathStrokeType (4.0f));
-    g.setColour (drawn.bright ? Palette::cream : juce::Colour (0x40ffffff));
+    g.setColour (shown.bright ? Palette::cream : juce::Colour (0x40ffffff));
     g.strokePath (trace, juce::PathStrokeType (1.6f));
 }
 
@@ -317,18 +430,19 @@ std::array<float, 6> EnvelopeView::inputs() const
 
 void EnvelopeView::refresh()
 {
-    if (inputs() != drawnInputs)
-        repaint();
+    if (drawn.differsFrom (inputs()))
+        drawn.repaintWhole();
 }
 
 void EnvelopeView::paint (juce::Graphics& g)
 {
-    drawnInputs = inputs();
+    const auto shown = inputs();
+    drawn.painted (g, shown);
 
-    const float attack = std::sqrt (std::max (drawnInputs[0], 0.0f));
-    const float decay = std::sqrt (std::max (drawnInputs[1], 0.0f));
-    const float sustain = drawnInputs[2];
-    const float release = std::sqrt (std::max (drawnInputs[3], 0.0f));
+    const float attack = std::sqrt (std::max (shown[0], 0.0f));
+    const float decay = std::sqrt (std::max (shown[1], 0.0f));
+    const float sustain = shown[2];
+    const float release = std::sqrt (std::max (shown[3], 0.0f));
 
     const float w = (float) getWidth(), h = (float) getHeight();
     const float bottom = std::max (h - 2.0f, 0.0f) + 1.0f;

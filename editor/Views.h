@@ -2,15 +2,17 @@
 
 // Display-only views of the play page: the tuning wheel, the oscilloscope and
 // the envelope shapes. Each reads the processor afresh in paint; clicks pass
-// through to what lies behind. Each remembers what it drew last, so the
+// through to what lies behind. Each remembers what its paints drew, so the
 // editor's tick repaints it only when the picture would change.
 
 #include "../engine/PluginProcessor.h"
+#include "ChangeKey.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace brausewind
 {
@@ -24,14 +26,25 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    /** Repaints when the tuning, the held keys or the size differ from the last paint. */
+    /** Repaints when the tuning, the held keys or the size differ from what is on screen. */
     void refresh();
 
+    /** A step the wheel marks: its number (a·N + r, period a ≥ 0) and its place in cents, unstretched. */
+    struct ListedStep
+    {
+        std::int64_t number;
+        double cents;
+    };
+
+    /** The steps whose places lie in the wheel's one turn, whatever their order
+        in the scale, in step order; of more than 400, every k-th, spread over the turn. */
+    static std::vector<ListedStep> listedSteps (const Tuning&);
+
 private:
-    std::uint64_t changeKey (const Tuning&) const;
+    std::uint64_t changeKey (const Tuning&, const std::bitset<128>& held) const;
 
     BrausewindProcessor& processor;
-    std::uint64_t drawnKey = 0;
+    changekey::Drawn<std::uint64_t> drawn { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuningWheel)
 };
@@ -45,7 +58,7 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    /** Repaints when new samples give a trace other than the one drawn last. */
+    /** Repaints when new samples give a trace other than the one on screen. */
     void refresh();
 
     static constexpr int tracePoints = 1024;
@@ -64,7 +77,8 @@ private:
     void readTrace (Trace&) const;
 
     BrausewindProcessor& processor;
-    Trace drawn, latest;
+    Trace latest;
+    changekey::Drawn<Trace> drawn { *this };
     int lastWritePosition = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Scope)
@@ -79,7 +93,7 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    /** Repaints when a parameter or the size differs from the last paint. */
+    /** Repaints when a parameter or the size differs from what is on screen. */
     void refresh();
 
 private:
@@ -88,7 +102,7 @@ private:
 
     BrausewindProcessor& processor;
     juce::StringArray parameterIds;
-    std::array<float, 6> drawnInputs {};
+    changekey::Drawn<std::array<float, 6>> drawn { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvelopeView)
 };

@@ -131,6 +131,47 @@ juce::String gainToText (float value, int)
 }
 
 //==============================================================================
+std::optional<TypedNumber> readTypedNumber (const juce::String& typed)
+{
+    const auto text = typed.trim()
+                          .replaceCharacter (',', '.')
+                          .replace (juce::String::fromUTF8 ("\xe2\x88\x92"), "-"); // the typographic minus
+
+    const auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
+    const int length = text.length();
+    int end = 0;
+    bool negative = false;
+
+    if (end < length && (text[end] == '+' || text[end] == '-'))
+        negative = text[end++] == '-';
+
+    const int numberStart = end;
+    bool anyDigit = false;
+
+    for (; end < length && isDigit (text[end]); ++end)
+        anyDigit = true;
+
+    if (end < length && text[end] == '.')
+        for (++end; end < length && isDigit (text[end]); ++end)
+            anyDigit = true;
+
+    if (! anyDigit)
+        return std::nullopt;
+
+    TypedNumber number;
+    number.value = text.substring (numberStart, end).getDoubleValue();
+
+    if (negative)
+        number.value = -number.value;
+
+    if (! std::isfinite (number.value))
+        return std::nullopt;
+
+    number.unit = text.substring (end).trim();
+    return number;
+}
+
+//==============================================================================
 // Typed values: every text a parameter shows reads back, with or without its
 // unit, with a decimal comma or point. A bare number counts in the unit the
 // parameter shows (percent, cents, dB, Hz); for times, which show both ms and
@@ -163,52 +204,22 @@ const TextReading divisionsReading { 1.0, { { "stufe", 1.0 }, { "stufen", 1.0 } 
 const TextReading scaleStepsReading { 1.0, { { "st.", 1.0 }, { "st", 1.0 }, { "stufe", 1.0 }, { "stufen", 1.0 } } };
 const TextReading voicesReading { 1.0, { { "x", 1.0 } } };
 
-bool isDigit (juce::juce_wchar c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::optional<double> readTypedValue (const juce::String& typed, const TextReading& reading)
 {
-    const auto text = typed.trim()
-                          .replaceCharacter (',', '.')
-                          .replace (juce::String::fromUTF8 ("\xe2\x88\x92"), "-"); // the typographic minus
-
-    if (reading.offMeansZero && text.equalsIgnoreCase ("aus"))
+    if (reading.offMeansZero && typed.trim().equalsIgnoreCase ("aus"))
         return 0.0;
 
-    const int length = text.length();
-    int end = 0;
-    bool negative = false;
+    const auto number = readTypedNumber (typed);
 
-    if (end < length && (text[end] == '+' || text[end] == '-'))
-        negative = text[end++] == '-';
-
-    const int numberStart = end;
-    bool anyDigit = false;
-
-    for (; end < length && isDigit (text[end]); ++end)
-        anyDigit = true;
-
-    if (end < length && text[end] == '.')
-        for (++end; end < length && isDigit (text[end]); ++end)
-            anyDigit = true;
-
-    if (! anyDigit)
+    if (! number.has_value())
         return std::nullopt;
 
-    double number = text.substring (numberStart, end).getDoubleValue();
-
-    if (negative)
-        number = -number;
-
-    const auto unit = text.substring (end).trim();
     double factor = reading.bareFactor;
 
-    if (unit.isNotEmpty())
+    if (number->unit.isNotEmpty())
     {
         const auto found = std::find_if (reading.units.begin(), reading.units.end(),
-                                          [&unit] (const UnitWord& u) { return unit.equalsIgnoreCase (u.word); });
+                                          [&number] (const UnitWord& u) { return number->unit.equalsIgnoreCase (u.word); });
 
         if (found == reading.units.end())
             return std::nullopt;
@@ -216,7 +227,7 @@ std::optional<double> readTypedValue (const juce::String& typed, const TextReadi
         factor = found->factor;
     }
 
-    const double value = number * factor;
+    const double value = number->value * factor;
     return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
 }
 

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace brausewind
 {
 
@@ -25,5 +27,16 @@ juce::String timeToText (float value, int maximumLength);
 juce::String glideToText (float value, int maximumLength);
 juce::String percentToText (float value, int maximumLength);
 juce::String gainToText (float value, int maximumLength);
+
+/** A number as the value boxes read what is typed: white space, a sign, digits
+    with a decimal comma or point, then the rest of the text, trimmed, as its
+    unit. Empty when the text does not start with such a finite number. */
+struct TypedNumber
+{
+    double value = 0.0;
+    juce::String unit;
+};
+
+std::optional<TypedNumber> readTypedNumber (const juce::String& typed);
 
 } // namespace brausewind

@@ -98,6 +98,14 @@ if(WIN32)
     target_sources(Brausewind_VST3 PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version-vst3.rc)
 endif()
 
+# On Linux the standalone program starts through our own entry point, which
+# ends with a message where JUCE's window would crash for want of a display.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_compile_definitions(Brausewind_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
+    target_sources(Brausewind_Standalone PRIVATE ${PROJECT_SOURCE_DIR}/plugin/StandaloneMain.cpp)
+    brausewind_strict_sources(${PROJECT_SOURCE_DIR}/plugin/StandaloneMain.cpp)
+endif()
+
 # Tests, the benchmark and the fuzzers link the shared code as it is: its
 # headers (JUCE's as system headers) and its settings come along.
 function(brausewind_use_shared_code target)

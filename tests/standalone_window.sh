@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real standalone program on a virtual display, driven like a user: its
 # window is found, "MIDI-MAPPING" and "SPIELEN" are clicked, the pointer rests
-# on a knob, a letter is held on the step keyboard, the pointer moves over the
-# items of the "KLANG" menu, digits are typed into the step dialog, and
-# screenshots show what changed.
+# on a knob, a letter is held on the step keyboard through its key repeats and a
+# click on "▶", digits are typed into the step dialog, the pointer moves over the
+# items of the "KLANG" menu, and screenshots show what changed.
 #   standalone_window.sh <standalone program>        (starts its own virtual display)
 # BRAUSEWIND_RUNNER names a program to start it with (wine for the Windows build).
 # BRAUSEWIND_SHOTS names a folder that keeps the screenshots of the menu and
@@ -100,10 +100,25 @@ xdotool mousemove "$((ex + 700))" "$((ey + 153))" keydown d
 shot
 expect "held letter: its key is lit" 446 805 "r > 240 && g > 180 && g < 230 && b < 120"
 expect "held letter: its step is marked on the wheel" 216 335 "$red"
+# Held past X's repeat delay, the letter repeats: each repeat comes as a release and a press. Neither they
+# nor a click on "▶" end its note or start another: the keys now show steps 12 to 24, and key 4 (step 16)
+# stays plain while step 4 sounds on.
+click 1145 800 # "▶"
+locate
+xdotool mousemove "$((ex + 700))" "$((ey + 153))"
+sleep 1.5
+shot
+expect "held letter after \"▶\": its step still sounds" 216 335 "$red"
+expect "held letter after \"▶\": the key now in its place stays plain" 446 805 "r > 220 && g > 220 && b > 200"
 xdotool keyup d
 shot
 expect "let go: the key is plain again" 446 805 "r > 220 && g > 220 && b > 200"
 expect "let go: the wheel shows the plain step dot" 216 335 "r > 220 && g > 220 && b > 200"
+# The click left the focus with the keyboard: "A" plays key 0, now step 12.
+xdotool keydown a
+shot
+expect "after \"▶\": a letter plays the key now in its place" 99 805 "r > 240 && g > 180 && g < 230 && b < 120"
+xdotool keyup a
 
 keep() { # <name>: the last screenshot, for a person to look at
     [ -n "${BRAUSEWIND_SHOTS:-}" ] || return 0
@@ -144,15 +159,15 @@ expect_on_screen() { # <what> <x> <y> <test on r g b>
     failures=$((failures + 1))
 }
 
-# The step dialog (a double click on a key): the field follows what is typed. The typed
-# text's right end is read where the first keystroke changed the field.
+# The step dialog (a double click on a key, here step 16): the field follows what is typed.
+# The typed text's right end is read where the first keystroke changed the field.
 field_end() { # <screenshot> : x of the last light pixel in the field's text band
     convert "ppm:$1" -crop "${band_w}x${band_h}+${band_x}+${band_y}" +repage -colorspace gray \
         -threshold 55% -format '%@' info: | awk -F'[x+]' '{ print $3 + $1 }'
 }
 locate
 xdotool mousemove "$((ex + 446))" "$((ey + 805))" click --repeat 2 --delay 80 1
-if find_window '^Stufe 4 '; then
+if find_window '^Stufe [0-9]+ '; then
     # The pointer on the dialog's title, where nothing lights up (Wine types into the window under it).
     xdotool mousemove "$((mx + mw / 2))" "$((my + 12))"
     sleep 0.8
@@ -189,10 +204,10 @@ if find_window '^Stufe 4 '; then
     # takes off the screen: the dialog and its four shadows).
     xdotool key Escape
     for _ in $(seq 1 100); do
-        xdotool search --onlyvisible --name '^Stufe 4 ' >/dev/null 2>&1 || break
+        xdotool search --onlyvisible --name '^Stufe [0-9]+ ' >/dev/null 2>&1 || break
         sleep 0.2
     done
-    if xdotool search --onlyvisible --name '^Stufe 4 ' >/dev/null 2>&1; then
+    if xdotool search --onlyvisible --name '^Stufe [0-9]+ ' >/dev/null 2>&1; then
         echo "FAILED: step dialog: Escape leaves it open"
         failures=$((failures + 1))
     fi

@@ -76,6 +76,7 @@ struct EditorTestAccess
     static juce::File proposedScalaFile (E& e) { return e.proposedScalaFile(); }
     static juce::File scalaStartFolder (E& e) { return e.scalaStartFolder(); }
     static auto& askBeforeReplacing (E& e) { return e.askBeforeReplacing; }
+    static constexpr int scalaSaveDialogFlags = E::scalaSaveDialogFlags;
     static void loadChosenFileIfOpen (juce::Component::SafePointer<E> e, const juce::File& f) { E::loadChosenFileIfOpen (e, f); }
     static void saveChosenFileIfOpen (juce::Component::SafePointer<E> e, const juce::File& f) { E::saveChosenFileIfOpen (e, f); }
 

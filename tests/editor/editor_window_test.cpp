@@ -479,6 +479,35 @@ TEST_F (WindowBench, ChangedSoundMarksThePresetAndChoosingItAppliesItAgain)
     }
 }
 
+TEST_F (WindowBench, OneStepOfAnyParameterMarksThePreset)
+{
+    auto& box = Access::presetBox (*editor);
+
+    // From the defaults and from a preset with values of its own (13 sets "root", "cutoff", ...).
+    for (const int program : { 0, 13 })
+    {
+        const auto name = text (getFactoryPresets()[(size_t) program].name);
+
+        for (auto* parameter : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ASSERT_NE (ranged, nullptr);
+            const auto id = ranged->getParameterID();
+            const auto& range = ranged->getNormalisableRange();
+            const float step = range.interval > 0.0f ? range.interval : 1.0f;
+
+            processor.setCurrentProgram (program);
+            Access::tick (*editor);
+            ASSERT_EQ (box.getText(), name);
+
+            const float value = ranged->convertFrom0to1 (ranged->getValue());
+            setAsHost (processor, id.toRawUTF8(), value + step <= range.end ? value + step : value - step);
+            Access::tick (*editor);
+            EXPECT_EQ (box.getText(), name + " *") << id << " one step from " << value;
+        }
+    }
+}
+
 TEST_F (EditorBench, RestoredChangedSoundShowsTheMarkAndOpeningAppliesNothing)
 {
     setAsHost (processor, ids::resonance, 0.5f);
@@ -729,12 +758,13 @@ TEST_F (WindowBench, AddingTheEndingAsksBeforeReplacingAnExistingFile)
     const auto existing = dir.folder.getChildFile ("test.scl");
     ASSERT_TRUE (existing.replaceWithText ("alt"));
 
-    std::vector<juce::File> asked;
-    std::function<void()> replace;
-    Access::askBeforeReplacing (*editor) = [&] (const juce::File& target, std::function<void()> yes)
+    std::vector<juce::String> asked;
+    std::unique_ptr<juce::ModalComponentManager::Callback> answer;
+    Access::askBeforeReplacing (*editor) = [&] (const juce::MessageBoxOptions& question,
+                                                juce::ModalComponentManager::Callback* callback)
     {
-        asked.push_back (target);
-        replace = std::move (yes);
+        asked.push_back (question.getMessage());
+        answer.reset (callback);
     };
 
     // Typed without the ending: the dialog's own warning saw no file "test".
@@ -743,11 +773,11 @@ TEST_F (WindowBench, AddingTheEndingAsksBeforeReplacingAnExistingFile)
         asked.clear();
         Access::saveChosenFileIfOpen (editor.editor.get(), dir.folder.getChildFile (chosen));
         ASSERT_EQ (asked.size(), 1u) << chosen;
-        EXPECT_EQ (asked[0], existing);
+        EXPECT_EQ (asked[0], existing.getFullPathName() + "\ngibt es schon. Ersetzen?");
         EXPECT_EQ (existing.loadFileAsString(), "alt") << "nothing is replaced before the answer";
     }
 
-    replace();
+    answer->modalStateFinished (1);
     EXPECT_TRUE (existing.loadFileAsString().startsWith ("! Brausewind"));
 
     // The name as typed was the file's own (the dialog asked), or is new: no second question.
@@ -758,6 +788,42 @@ TEST_F (WindowBench, AddingTheEndingAsksBeforeReplacingAnExistingFile)
     EXPECT_TRUE (asked.empty());
     EXPECT_TRUE (existing.loadFileAsString().startsWith ("! Brausewind"));
     EXPECT_TRUE (dir.folder.getChildFile ("neu.scl").existsAsFile());
+}
+
+TEST_F (WindowBench, AnsweringAbbrechenKeepsTheExistingFile)
+{
+    ScopedFolder dir;
+    const auto existing = dir.folder.getChildFile ("test.scl");
+
+    // The box the window shows: "Ersetzen" first, which JUCE's box answers with 1; "Abbrechen",
+    // Escape and closing it answer 0. The answer goes to the same callback the box gets.
+    struct Answer
+    {
+        const char* button;
+        int result;
+        bool replaced;
+    };
+
+    for (const auto& a : { Answer { "Abbrechen", 0, false }, Answer { "Ersetzen", 1, true } })
+    {
+        ASSERT_TRUE (existing.replaceWithText ("alt"));
+        int shown = 0;
+        Access::askBeforeReplacing (*editor) = [&] (const juce::MessageBoxOptions& question,
+                                                    juce::ModalComponentManager::Callback* callback)
+        {
+            std::unique_ptr<juce::ModalComponentManager::Callback> answer (callback);
+            ++shown;
+            EXPECT_EQ (question.getTitle(), "Scala-Datei");
+            ASSERT_EQ (question.getNumButtons(), 2);
+            EXPECT_EQ (question.getButtonText (1 - a.result), a.button);
+            answer->modalStateFinished (a.result);
+        };
+
+        Access::saveChosenFileIfOpen (editor.editor.get(), dir.folder.getChildFile ("test"));
+        EXPECT_EQ (shown, 1) << a.button;
+        EXPECT_EQ (existing.loadFileAsString().startsWith ("! Brausewind"), a.replaced) << a.button;
+        EXPECT_EQ (existing.loadFileAsString() == "alt", ! a.replaced) << a.button;
+    }
 }
 
 TEST_F (WindowBench, BothDialogsOpenInTheFolderLastUsed)
@@ -779,6 +845,44 @@ TEST_F (WindowBench, BothDialogsOpenInTheFolderLastUsed)
     // A new window of the same session keeps it.
     ScopedEditor reopened (processor);
     EXPECT_EQ (Access::scalaStartFolder (*reopened), loaded.folder);
+}
+
+TEST_F (WindowBench, AFolderIsRememberedOnlyWhenItGaveATuningOrTookTheFile)
+{
+    ScopedFolder good, refusing, rejecting;
+    EXPECT_EQ (Access::saveChosenFile (*editor, good.folder.getChildFile ("eins")), "");
+    ASSERT_EQ (Access::scalaStartFolder (*editor), good.folder);
+
+    // A name no file system takes: the save fails in a folder that exists, as in a read-only one.
+    const auto refused = refusing.folder.getChildFile (juce::String::repeatedString ("x", 300));
+    EXPECT_TRUE (Access::saveChosenFile (*editor, refused).endsWith ("konnte nicht geschrieben werden."));
+
+    const auto rejected = rejecting.folder.getChildFile ("leer.scl");
+    ASSERT_TRUE (rejected.replaceWithText ("Beschreibung\n0\n"));
+    EXPECT_TRUE (Access::loadChosenFile (*editor, rejected).startsWith ("leer.scl:\n"));
+
+    EXPECT_EQ (Access::scalaStartFolder (*editor), good.folder);
+    EXPECT_EQ (Access::proposedScalaFile (*editor), good.folder.getChildFile ("12-TET.scl"));
+}
+
+TEST_F (EditorBench, JucesOwnSaveBrowserListsTheFoldersScalaFiles)
+{
+    // Where no desktop dialog is installed, the chooser shows JUCE's browser, made like this.
+    ScopedFolder dir;
+    ASSERT_TRUE (dir.folder.getChildFile ("werck.scl").replaceWithText (text (werckText)));
+    ASSERT_TRUE (dir.folder.getChildFile ("notiz.txt").replaceWithText ("x"));
+
+    juce::WildcardFileFilter filter ("*.scl", {}, {});
+    juce::FileBrowserComponent browser (EditorTestAccess::scalaSaveDialogFlags, dir.folder.getChildFile ("12-TET.scl"),
+                                        &filter, nullptr);
+    auto& list = browser.getDisplayComponent()->directoryContentsList;
+
+    for (int waited = 0; list.isStillLoading() && waited < 10000; waited += 10)
+        juce::Thread::sleep (10);
+
+    ASSERT_FALSE (list.isStillLoading());
+    ASSERT_EQ (list.getNumFiles(), 1);
+    EXPECT_EQ (list.getFile (0).getFileName(), "werck.scl");
 }
 
 TEST_F (EditorBench, DialogAnswersAfterTheWindowClosedChangeNothing)

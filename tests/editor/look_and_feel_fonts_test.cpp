@@ -1,11 +1,16 @@
 // Fonts a user reads in labels, text buttons and combo boxes, each compared
-// with the text drawn alone in the font the window is meant to use, and the
-// knob's outline under the mouse, driven through JUCE's own mouse source.
+// with the text drawn alone in the font the window is meant to use, the arrow
+// buttons that need no font, and the knob's outline under the mouse, driven
+// through JUCE's own mouse source.
 
 #include "fake_window.h"
 #include "view_testing.h"
 
+#include "editor/MappingPanel.h"
+#include "editor/StepKeyboard.h"
+
 #include <cmath>
+#include <map>
 
 using namespace edtest;
 
@@ -212,4 +217,62 @@ TEST_F (EditorBench, ButtonCornersAreRoundedWithRadiusFive)
 
     EXPECT_TRUE (near (pixel (image, 4.0f, 4.0f), Palette::red, 20));
     EXPECT_TRUE (near (pixel (image, 6.0f, 11.0f), Palette::red, 20));
+}
+
+TEST_F (EditorBench, ArrowButtonsShowATriangleCentredInTheirTextColourAndNoGlyph)
+{
+    // Many fonts have no "◀" or "▶" and show a box or nothing: the buttons of
+    // the step keyboard and the mapping page draw the shape whatever the font.
+    Styled<StepKeyboard> keyboard (lookAndFeel, processor);
+    keyboard.setBounds (0, 0, 1136, 88);
+    Styled<MappingPanel> page (lookAndFeel, processor);
+    page.setBounds (0, 0, 1128, 652);
+
+    std::vector<juce::TextButton*> arrows;
+    for (auto* parent : { static_cast<juce::Component*> (&keyboard), static_cast<juce::Component*> (&page) })
+        for (auto* child : parent->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                if (button->getButtonText() == utf8 ("◀") || button->getButtonText() == utf8 ("▶"))
+                    arrows.push_back (button);
+
+    ASSERT_EQ (arrows.size(), 6u) << "two on the step keyboard, four on the mapping page, each keeping its text";
+
+    for (auto* button : arrows)
+        for (const bool on : { false, true })
+        {
+            button->setToggleState (on, juce::dontSendNotification);
+            const bool pointsLeft = button->getButtonText() == utf8 ("◀");
+            const auto ink = on ? Palette::white : Palette::text;
+            const int w = button->getWidth(), h = button->getHeight();
+            const auto image = snapshotOn (*button, panel);
+            const auto what = button->getButtonText() + " " + juce::String (w) + " x " + juce::String (h) + (on ? ", on" : "");
+
+            juce::Rectangle<int> box;
+            std::map<int, int> inkInColumn;
+
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (near (image.getPixelAt (x, y), ink, 60))
+                    {
+                        box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+                        ++inkInColumn[x];
+                    }
+
+            ASSERT_FALSE (box.isEmpty()) << what;
+            EXPECT_NEAR (box.toFloat().getCentreX(), (float) w / 2.0f, 1.0f) << what;
+            EXPECT_NEAR (box.toFloat().getCentreY(), (float) h / 2.0f, 1.0f) << what;
+            EXPECT_GE (box.getWidth(), 7) << what;
+            EXPECT_GE (box.getHeight(), 8) << what;
+            EXPECT_TRUE (near (pixel (image, (float) w / 2.0f, (float) h / 2.0f), ink, 8)) << what;
+
+            // It points the way its text does: a point at the tip, the full height at the base.
+            const int tip = inkInColumn[pointsLeft ? box.getX() : box.getRight() - 1];
+            const int base = inkInColumn[pointsLeft ? box.getRight() - 1 : box.getX()];
+            EXPECT_LE (tip, 3) << what;
+            EXPECT_GE (base, box.getHeight() - 2) << what;
+
+            const auto recorded = recordTexts (w, h, button->getButtonText(),
+                                               [button] (juce::Graphics& g) { button->paintEntireComponent (g, false); });
+            EXPECT_TRUE (recorded->glyphs.empty()) << what << ": " << recorded->glyphs.size() << " glyphs drawn";
+        }
 }

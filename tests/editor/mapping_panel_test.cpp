@@ -567,7 +567,7 @@ TEST_F (MappingBench, LearningHoldsTheStepRowStillSoTheSameCellTakesTheSameStep)
     press (Access::muteAllButton (p()));
     press (Access::learnButton (p()));
     Access::selectKey (p(), 60, true);
-    EXPECT_TRUE (Access::infoLabel (p()).getText().endsWith (learnHint)) << "also for a muted key";
+    EXPECT_EQ (Access::infoLabel (p()).getText(), utf8 ("Ausgewählt: C4 → stumm")) << "no hint for a muted key";
 
     const int first = Access::firstStep (p()), shown = Access::shownSteps (p());
     const auto cell = stepPoint (10);
@@ -579,7 +579,6 @@ TEST_F (MappingBench, LearningHoldsTheStepRowStillSoTheSameCellTakesTheSameStep)
         EXPECT_EQ (processorKeymap()[(size_t) key], 10) << "key " << key;
         EXPECT_EQ (Access::firstStep (p()), first);
         EXPECT_EQ (Access::shownSteps (p()), shown);
-        EXPECT_TRUE (Access::infoLabel (p()).getText().endsWith (learnHint));
     }
 
     // The arrows still scroll; a note from beyond the keyboard moves the keys but not the row.
@@ -626,14 +625,12 @@ TEST_F (MappingBench, InfoLineDescribesTheSelectedKey)
     press (Access::learnButton (p()));
     EXPECT_EQ (Access::infoLabel (p()).getText(), justE4Info + learnHint);
 
-    // A muted key is where learning starts from, so the hint shows there too.
     processor.setKeymapEntry (64, unmappedKey);
     p().refresh (false);
-    EXPECT_EQ (Access::infoLabel (p()).getText(), utf8 ("Ausgewählt: E4 → stumm") + learnHint);
+    EXPECT_EQ (Access::infoLabel (p()).getText(), utf8 ("Ausgewählt: E4 → stumm"));
 
     // Transposed: the step shown is the entry plus the transposition, also beyond the octave.
     press (Access::learnButton (p()));
-    EXPECT_EQ (Access::infoLabel (p()).getText(), utf8 ("Ausgewählt: E4 → stumm"));
     setAsHost (processor, ids::transpose, 12.0f);
     processor.setKeymapEntry (64, 1);
     p().refresh (false);

@@ -1,8 +1,10 @@
 // What the editor's tick repaints: each view only when what it shows has
-// changed, and only where it lies; a window at rest repaints nothing. Also
-// that the canvas, drawn with the dots that cannot show left out, is pixel
-// for pixel the plain drawing at every window size.
+// changed, and only where it lies; a window at rest repaints nothing; after
+// any paint of part of a view, the tick leaves the window as a fresh editor
+// draws it. Also that the canvas, drawn with the dots that cannot show left
+// out, is pixel for pixel the plain drawing at every window size.
 
+#include "fake_window.h"
 #include "view_testing.h"
 
 #include <algorithm>
@@ -29,6 +31,16 @@ struct RepaintRecorder : juce::CachedComponentImage
     juce::Component& component;
     std::vector<juce::Rectangle<int>> areas;
 };
+
+/** A sine of 64 samples a cycle in the whole ring, written up to `position`;
+    every cycle holds the very same values. */
+void writeRing (BrausewindProcessor& p, int position, float amplitude)
+{
+    for (int i = 0; i < scopeBufferSize; ++i)
+        p.scopeBuffer[(size_t) i].store (amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * (i % 64) / 64.0));
+
+    p.scopeWritePosition.store (position & (scopeBufferSize - 1));
+}
 
 struct RepaintBench : EditorBench
 {
@@ -83,15 +95,7 @@ struct RepaintBench : EditorBench
         return names;
     }
 
-    /** A sine of 64 samples a cycle in the whole ring, written up to `position`;
-        every cycle holds the very same values. */
-    void writeSine (int position, float amplitude)
-    {
-        for (int i = 0; i < scopeBufferSize; ++i)
-            processor.scopeBuffer[(size_t) i].store (amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * (i % 64) / 64.0));
-
-        processor.scopeWritePosition.store (position & (scopeBufferSize - 1));
-    }
+    void writeSine (int position, float amplitude) { writeRing (processor, position, amplitude); }
 };
 
 using Names = std::vector<std::string>;
@@ -258,6 +262,10 @@ TEST_F (RepaintBench, ScopeRepaintsForANewTraceNotForNewSamplesThatDrawTheSameOn
 
 TEST_F (RepaintBench, HiddenViewsAreNotAskedOnTheMappingPage)
 {
+    // Drawn on the play page first, so what they show when back is not their first picture.
+    Access::tick (*editor);
+    drawWindow();
+
     editor->setPage (1);
     Access::tick (*editor);
     drawWindow();
@@ -274,6 +282,177 @@ TEST_F (RepaintBench, HiddenViewsAreNotAskedOnTheMappingPage)
     editor->setPage (0);
     drawWindow();
     EXPECT_EQ (repaintedOver (3), Names {});
+}
+
+//==============================================================================
+namespace
+{
+/** The window's picture as a platform keeps it: painted whole once, then
+    only where something asked since, plus any area a hiding tooltip
+    uncovers, all in one paint. */
+struct Screen
+{
+    Screen (BrausewindProcessor& p, int width)
+        : window (width, juce::roundToInt (width * 862.0 / 1180.0), Palette::black), editor (p),
+          image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true)
+    {
+        editor->setSize (window.getWidth(), window.getHeight());
+        window.addAndMakeVisible (*editor);
+        tick();
+        paint ({ window.getLocalBounds() });
+    }
+
+    void tick() { Access::tick (*editor); }
+
+    void paint (std::initializer_list<juce::Rectangle<int>> uncovered = {})
+    {
+        juce::RectangleList<int> region;
+
+        for (auto area : window.peer().repainted)
+            region.add (area);
+
+        for (auto area : uncovered)
+            region.add (area);
+
+        window.peer().repainted.clear();
+        juce::LowLevelGraphicsSoftwareRenderer context (image);
+
+        if (context.clipToRectangleList (region))
+            window.peer().handlePaint (context);
+    }
+
+    /** Where a child of the editor lies in the window. */
+    juce::Rectangle<int> areaOf (const char* name)
+    {
+        for (auto& [member, component] : Access::namedControls (*editor))
+            if (juce::String (member) == name)
+                return window.getLocalArea (component, component->getLocalBounds());
+
+        ADD_FAILURE() << "no view " << name;
+        return {};
+    }
+
+    FakeWindow window;
+    ScopedEditor editor;
+    juce::Image image;
+};
+
+/** How many pixels of the window differ from what a fresh editor on the same state draws, by
+    more than the pixel tests' tolerance: an area painted again may differ by a level or two. */
+int differsFromAFreshEditor (BrausewindProcessor& p, const juce::Image& shown)
+{
+    ScopedEditor fresh (p);
+    fresh->setSize (shown.getWidth(), shown.getHeight());
+    Access::tick (*fresh);
+    const auto expected = snapshot (*fresh);
+    int differing = 0;
+
+    const juce::Image::BitmapData a (shown, juce::Image::BitmapData::readOnly), b (expected, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+        {
+            const auto* pa = a.getPixelPointer (x, y);
+            const auto* pb = b.getPixelPointer (x, y);
+            bool same = true;
+
+            for (int i = 0; i < a.pixelStride; ++i)
+                same = same && std::abs ((int) pa[i] - (int) pb[i]) <= 12;
+
+            differing += same ? 0 : 1;
+        }
+
+    return differing;
+}
+} // namespace
+
+TEST_F (EditorBench, AfterAPaintOfPartOfAViewTheTickLeavesTheWindowAsAFreshEditorDrawsIt)
+{
+    using Step = std::function<void (BrausewindProcessor&)>;
+    const auto note = [] (int key, bool on)
+    {
+        return [=] (BrausewindProcessor& p) { on ? p.keyboardState.noteOn (1, key, 0.8f) : p.keyboardState.noteOff (1, key, 0.0f); };
+    };
+    const auto set = [] (const char* id, float value) { return [=] (BrausewindProcessor& p) { setAsHost (p, id, value); }; };
+    const Step defaults = [] (BrausewindProcessor&) {};
+
+    const struct
+    {
+        const char* what;
+        const char* view;
+        Step setUp, change, changeBack;
+    } cases[] = {
+        { "wheel, a held note", "tuningWheel", defaults, note (64, true), note (64, false) },
+        { "amplitude envelope, attack", "ampEnvelopeView", defaults, set (ids::attack, 1.5f), set (ids::attack, 0.01f) },
+        { "filter envelope, sustain", "filterEnvelopeView", defaults, set (ids::fsustain, 0.2f), set (ids::fsustain, 0.3f) },
+        { "scope, new samples", "scope", defaults,
+          [] (BrausewindProcessor& p) { writeRing (p, 1000, 0.5f); }, [] (BrausewindProcessor& p) { writeRing (p, 0, 0.0f); } },
+        { "step keyboard, a held note", "stepKeyboard", defaults, note (64, true), note (64, false) },
+        { "mapping page, a held note", "mappingPanel", [] (BrausewindProcessor& p) { p.editorPage = 1; }, note (64, true), note (64, false) },
+        // The root frequency moves by less than a hundredth of a hertz; the texts show it.
+        { "mapping page, Feinstimmung at C2", "mappingPanel",
+          [] (BrausewindProcessor& p) { p.editorPage = 1; setAsHost (p, ids::root, 12.0f); setAsHost (p, ids::fine, 0.2f); },
+          set (ids::fine, 0.3f), set (ids::fine, 0.2f) },
+        { "mapping page, Kammerton at C1", "mappingPanel",
+          [] (BrausewindProcessor& p) { p.editorPage = 1; setAsHost (p, ids::root, 0.0f); setAsHost (p, ids::a4, 440.1f); },
+          set (ids::a4, 440.2f), set (ids::a4, 440.1f) },
+    };
+
+    enum Order
+    {
+        partPaintedThenTick,       // a tooltip hid over a corner of the view
+        cameAndWentWhilePainted,   // most of the view painted with the change, then a corner without it
+        changedBackBeforeThePaint, // the tick asked for a repaint, the change went before it was painted
+        bothEndsPainted,           // two areas in one paint, spanning the view but not covering it
+    };
+
+    // A scaled window too, where a paint's clip is the view's bounds only after rounding.
+    const std::pair<Order, int> runs[] = { { partPaintedThenTick, 1180 }, { cameAndWentWhilePainted, 1180 },
+                                           { changedBackBeforeThePaint, 1180 }, { bothEndsPainted, 1180 },
+                                           { cameAndWentWhilePainted, 1333 } };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& [order, width] : runs)
+        {
+            BrausewindProcessor p;
+            c.setUp (p);
+            const auto context = juce::String (c.what) + ", order " + juce::String ((int) order) + ", width " + juce::String (width);
+            Screen screen (p, width);
+            const auto view = screen.areaOf (c.view);
+            const auto corner = view.withSize (8, 8);
+
+            c.change (p);
+
+            if (order == partPaintedThenTick)
+            {
+                screen.paint ({ corner });
+            }
+            else if (order == cameAndWentWhilePainted)
+            {
+                screen.paint ({ view.reduced (2) });
+                c.changeBack (p);
+                screen.paint ({ corner });
+            }
+            else if (order == changedBackBeforeThePaint)
+            {
+                screen.tick();
+                c.changeBack (p);
+                screen.paint();
+            }
+            else
+            {
+                screen.paint ({ view.withWidth (8), view.withTrimmedLeft (view.getWidth() - 8) });
+            }
+
+            screen.tick();
+            screen.paint();
+            EXPECT_EQ (differsFromAFreshEditor (p, screen.image), 0) << context;
+
+            screen.tick();
+            EXPECT_TRUE (screen.window.peer().repainted.empty()) << context << ": at rest again";
+        }
+    }
 }
 
 //==============================================================================

@@ -81,6 +81,7 @@ TEST_F (LetterBench, EachLetterAlonePlaysItsOwnKeyInTheKeyboardsOrder)
 
         down.erase (letters[i]);
         keyboard.keyStateChanged (false);
+        keyboard.refresh(); // the editor's next tick
         EXPECT_EQ (notes.summary(), (std::vector<std::string> { "+" + std::to_string (60 + i), "-" + std::to_string (60 + i) }))
             << "letter " << letters[i];
     }

@@ -106,11 +106,13 @@ struct KeyboardBench : EditorBench
         keyboard.keyStateChanged (true);
     }
 
+    /** Let go, then the editor's next tick: a release counts only if the key is still up then. */
     void release (const char* letters)
     {
         for (auto* c = letters; *c != 0; ++c)
             lettersDown.erase (*c);
         keyboard.keyStateChanged (false);
+        keyboard.refresh();
     }
 
     void clickButton (juce::TextButton& button, int times = 1)
@@ -339,6 +341,24 @@ TEST_F (KeyboardBench, RefreshRebuildsExactlyWhenSomethingTheKeysShowHasChanged)
     EXPECT_EQ (key (5).midiNote, 62);
 }
 
+TEST_F (KeyboardBench, KeysBuiltFromATuningThatWentBeforeTheTickAreBuiltAgain)
+{
+    snapshot (keyboard);
+
+    // The period buttons there and back take a snapshot of 19 steps; the
+    // tuning is 12 steps again at the tick, as it was at the last one.
+    equalSteps (processor, 19);
+    clickButton (Access::upButton (keyboard));
+    clickButton (Access::downButton (keyboard));
+    snapshot (keyboard);
+    ASSERT_EQ (numKeys(), 20);
+
+    equalSteps (processor, 12);
+    keyboard.refresh();
+    EXPECT_EQ (numKeys(), 13);
+    EXPECT_EQ (Access::tuning (keyboard).numSteps(), 12);
+}
+
 //==============================================================================
 TEST_F (KeyboardBench, MousePlaysLouderLowerOnTheKeyAndDragGlidesNoteByNote)
 {
@@ -408,6 +428,44 @@ TEST_F (KeyboardBench, ALetterHeldAcrossAPeriodShiftEndsExactlyItsOwnNote)
 
     EXPECT_EQ (notes.summary(), (std::vector<std::string> { "+60", "+73", "-60" }));
     EXPECT_EQ (heldNotes (processor.keyboardState), std::vector<int> { 73 });
+}
+
+TEST_F (KeyboardBench, AHeldLetterKeepsItsNoteThroughTheKeyRepeatsAndEndsAtTheTickAfterItsRelease)
+{
+    NoteRecorder notes (processor.keyboardState);
+
+    // X sends each repeat of a held key as a release and a press, here both within one tick.
+    const auto repeat = [this] (int times)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            lettersDown.erase ('a');
+            keyboard.keyStateChanged (false);
+            lettersDown.insert ('a');
+            keyboard.keyStateChanged (true);
+            keyboard.refresh();
+        }
+    };
+
+    press ("a");
+    repeat (25);
+    clickButton (Access::upButton (keyboard)); // key 0 now plays 72: the held letter still sounds 60
+    repeat (25);
+    EXPECT_EQ (notes.summary(), std::vector<std::string> { "+60" });
+
+    lettersDown.erase ('a');
+    keyboard.keyStateChanged (false);
+    keyboard.refresh();
+    EXPECT_EQ (notes.summary(), (std::vector<std::string> { "+60", "-60" })) << "let go: ended at the next tick";
+
+    // A release the next tick has not yet seen ends with the focus, at once.
+    press ("s");
+    lettersDown.erase ('s');
+    keyboard.keyStateChanged (false);
+    keyboard.focusLost (juce::Component::focusChangedDirectly);
+    EXPECT_TRUE (heldNotes (processor.keyboardState).empty());
+    keyboard.refresh();
+    EXPECT_EQ (notes.summary(), (std::vector<std::string> { "+60", "-60", "+74", "-74" }));
 }
 
 TEST_F (KeyboardBench, FocusLossEndsTheLettersAndSharedNotesLastUntilBothLetGo)
@@ -489,6 +547,7 @@ TEST_F (KeyboardBench, EveryNoteTheKeyboardStartsIsEnded)
         kb.mouseUp (mouseEvent (kb, downAt, downAt, juce::ModifierKeys()));
     lettersDown.clear();
     kb.keyStateChanged (false);
+    kb.refresh();
     EXPECT_TRUE (heldNotes (processor.keyboardState).empty());
 
     keyboardToo.reset();
@@ -526,10 +585,12 @@ TEST_F (KeyboardBench, StepEditsTakeCentsOrHertzAndShowAtOnce)
         { 12, "1190", period, 1190.0 },    // the root's repeat sets the period
         { 24, "2402", period, 1201.0 },    // two periods up
         { 7, "700,5 ct", 7, 700.5 },
+        { 5, "700 ct", 5, 700.0 },
+        { 5, "700 Cent", 5, 700.0 },
         { 3, "  250 Cent ", 3, 250.0 },
         { 7, "7,5", 7, 7.5 },
-        { 7, "abc", 7, 0.0 },             // no number reads as 0
-        { 7, "", 7, 0.0 },
+        { 7, " 7,5 ", 7, 7.5 },
+        { 7, "0", 7, 0.0 },
     };
 
     for (const auto& c : cases)
@@ -558,6 +619,12 @@ TEST_F (KeyboardBench, BadOrCancelledInputLeavesTheTuningAlone)
         { 7, "0 Hz", 1 },
         { 7, "-5 hz", 1 },
         { 7, "hz", 1 },
+        { 7, "abc", 1 },         // no number is no value, not 0 ct
+        { 7, "", 1 },
+        { 7, "3/2", 1 },         // a number with something else after it
+        { 7, "7O1", 1 },
+        { 7, "392 Hz!", 1 },
+        { 7, "5 ct 3", 1 },
         { 12, "1", 1 },          // a period of 1 cent or less
         { 12, "-1200", 1 },
         { 24, "2", 1 },
@@ -566,10 +633,9 @@ TEST_F (KeyboardBench, BadOrCancelledInputLeavesTheTuningAlone)
         { 7, "-1e400", 1 },
     };
 
-    equalSteps (processor, 12);
-
     for (const auto& c : cases)
     {
+        equalSteps (processor, 12);
         keyboard.refresh();
         Access::edit (keyboard, c.step, c.text, c.result);
         EXPECT_EQ (plainValue (processor, ids::system), 0.0f) << c.text;
@@ -677,6 +743,47 @@ TEST_F (KeyboardBench, WideKeysShowStepCentsHertzAndDeviationNarrowOnesOnlyTheSt
     image = render();
     EXPECT_TRUE (keyReads (image, 0, Palette::cream, Palette::black, { "0" }));
     EXPECT_TRUE (keyReads (image, 20, Palette::cream, Palette::black, { "20" }));
+}
+
+TEST_F (KeyboardBench, KeysNarrowerThan30PixelsDrawOnlyTheirStepNumberAndSmaller)
+{
+    // 13 keys; the strip's width sets theirs: (width - 64) / 13 - 3.
+    const struct
+    {
+        int stripWidth;
+        float keyWidth;
+        bool compact;
+    } cases[] = { { 493, 30.0f, false }, { 486, 29.46f, true }, { 428, 25.0f, true }, { 350, 19.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        keyboard.setSize (c.stripWidth, 88);
+        ASSERT_NEAR (key (0).w, c.keyWidth, 0.01f);
+        const auto recorded = recordTexts (c.stripWidth, 88, numberAlphabet, [this] (juce::Graphics& g) { keyboard.paint (g); });
+
+        for (int i = 0; i < numKeys(); ++i)
+        {
+            const auto& k = key (i);
+            const juce::Rectangle<float> numberLine (k.x, 6.0f, k.w, 16.0f), belowIt (k.x, 22.0f, k.w, 42.0f);
+            const auto number = recorded->glyphsIn (numberLine);
+
+            ASSERT_EQ (recorded->textIn (numberLine), juce::String (k.step)) << c.keyWidth << " px, key " << i;
+            EXPECT_EQ (number.front().font.getHeight(), c.compact ? 10.0f : 13.0f) << c.keyWidth << " px, key " << i;
+
+            if (c.compact)
+            {
+                EXPECT_EQ (recorded->textIn (belowIt), "") << c.keyWidth << " px, key " << i;
+            }
+        }
+
+        if (! c.compact)
+        {
+            // Cents, hertz and deviation, a line each.
+            const char* lines[] = { "0,0", "261,6", "±0" };
+            for (int line = 0; line < 3; ++line)
+                EXPECT_EQ (recorded->textIn ({ key (0).x, 22.0f + 14.0f * (float) line, key (0).w, 14.0f }), utf8 (lines[line]));
+        }
+    }
 }
 
 //==============================================================================

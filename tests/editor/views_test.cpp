@@ -5,8 +5,11 @@
 
 #include "editor/Views.h"
 #include "engine/processor_testing.h"
+#include "gann_wolfe_scl.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using namespace edtest;
 
@@ -160,6 +163,106 @@ TEST_F (WheelBench, AHugePeriodStillDrawsTicksAllRoundAndReturns)
         for (double f = from; f < from + 0.05; f += 0.0005)
             brightest = std::max (brightest, at (image, f, radius + 4.0f, 1.0).getBrightness());
         EXPECT_GT (brightest, panel.getBrightness() + 0.05f) << "no tick near " << from << " of the circle";
+    }
+}
+
+TEST_F (WheelBench, APeriodFrom600CentsHasItsOwnCircleAndAShorterOneRepeatsWithinAnOctave)
+{
+    // Three equal steps. Places are given as cents of a 1200-cent turn: on its
+    // own circle step 1 sits a third of the way round (400), within an octave at P / 3.
+    const struct
+    {
+        double period;
+        std::vector<double> dots, empty;
+    } cases[] = { { 600.0, { 400.0, 800.0 }, { 200.0 } },
+                  { 900.0, { 400.0, 800.0 }, { 300.0 } },
+                  { 1000.0, { 400.0, 800.0 }, { 1000.0 / 3.0 } },
+                  { 599.0, { 599.0 / 3.0, 5.0 * 599.0 / 3.0 }, {} },
+                  { 500.0, { 500.0 / 3.0, 1000.0 }, { 400.0, 800.0 } } };
+
+    for (const auto& c : cases)
+    {
+        loadScale ({ c.period / 3.0, 2.0 * c.period / 3.0, c.period });
+        const auto image = render();
+
+        for (const double place : c.dots)
+            EXPECT_TRUE (isCream (at (image, place, radius))) << "period " << c.period << ": a dot at " << place;
+
+        for (const double place : c.empty)
+            EXPECT_FALSE (isCream (at (image, place, radius))) << "period " << c.period << ": no dot at " << place;
+    }
+}
+
+namespace
+{
+/** The steps 0, 1, 2, … up to `upTo` whose places lie in the turn, counted one
+    by one, and of more than 400 every k-th: what the wheel should list. */
+std::vector<std::int64_t> stepsInTheTurn (const Tuning& t, std::int64_t upTo)
+{
+    const auto n = (std::int64_t) t.numSteps();
+    const double end = (t.period >= 600.0 ? t.period : 1200.0) - 0.01;
+    std::vector<std::int64_t> inTurn, listed;
+
+    for (std::int64_t i = 0; i < upTo; ++i)
+    {
+        const double cents = (double) (i / n) * t.period + t.steps[(size_t) (i % n)];
+        if (cents >= -0.01 && cents < end)
+            inTurn.push_back (i);
+    }
+
+    const size_t every = (inTurn.size() + 399) / 400;
+    for (size_t j = 0; j < inTurn.size(); j += every)
+        listed.push_back (inTurn[j]);
+
+    return listed;
+}
+} // namespace
+
+TEST_F (WheelBench, StepsOutOfOrderAreListedWhereverTheirPlacesLieInTheTurn)
+{
+    const struct
+    {
+        const char* what;
+        juce::String scala;
+        std::int64_t upTo; // beyond this step no place of the scale returns into the turn
+        size_t listed;
+    } cases[] = {
+        { "step 3 above the period", scalaText ({ 100, 200, 1300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200 }), 36, 11 },
+        // The Scala archive's file: ten of its 579 steps lie above the period, among lower ones.
+        // 569 places lie in the turn; every second of them is listed.
+        { "gann_wolfe.scl", gannWolfeScl, 3 * 579, 285 },
+        // A period of 300 cents, shown within an octave: steps below the root and beyond the turn.
+        { "short period", scalaText ({ -100.0, 250.0, 50.0, -2000.0, 1250.0, 300.0 }), 6 * 40, 20 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (processor.loadScala (c.scala, "t"), "") << c.what;
+        const auto t = processor.getCurrentTuning();
+        const auto listed = TuningWheel::listedSteps (t);
+        std::vector<std::int64_t> numbers;
+
+        for (const auto& step : listed)
+        {
+            numbers.push_back (step.number);
+            const auto n = (std::int64_t) t.numSteps();
+            EXPECT_EQ (step.cents, (double) (step.number / n) * t.period + t.steps[(size_t) (step.number % n)]) << c.what;
+        }
+
+        EXPECT_EQ (numbers, stepsInTheTurn (t, c.upTo)) << c.what;
+        EXPECT_EQ (listed.size(), c.listed) << c.what;
+    }
+
+    // Drawn, the archive's file fills the circle: a dot in every twelfth of it.
+    ASSERT_EQ (processor.loadScala (gannWolfeScl, "gann_wolfe"), "");
+    const auto image = render();
+
+    for (int sector = 0; sector < 12; ++sector)
+    {
+        bool dot = false;
+        for (double cents = 100.0 * sector; cents < 100.0 * (sector + 1) && ! dot; cents += 0.5)
+            dot = isCream (at (image, cents, radius));
+        EXPECT_TRUE (dot) << "no step between " << 100 * sector << " and " << 100 * (sector + 1) << " cents";
     }
 }
 
