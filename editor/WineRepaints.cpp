@@ -24,24 +24,26 @@ bool runsUnderWine()
    #endif
 }
 
-void paintWaitingWindowsUnderWine()
+#if defined(_WIN32)
+namespace
 {
-    if (! runsUnderWine())
-        return;
-
+/** Paints now what is waiting in every opaque window of the program that is
+    not minimised. */
+void paintWaitingWindows()
+{
     // Only this program's JUCE knows these windows, so a host's are never
-    // touched. Painting may deliver a message that closes a window: the
-    // list is read afresh at every step.
+    // touched. A window that is not opaque (a drop shadow) JUCE would paint
+    // whole every time, asked or not: it is left out. Painting may deliver a
+    // message that closes a window: the list is read afresh at every step.
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer (i))
-            if (! peer->isMinimised())
+            if (peer->getComponent().isOpaque() && ! peer->isMinimised())
                 peer->performAnyPendingRepaintsNow();
 }
+} // namespace
 
-#if defined(_WIN32)
-/** The one window-system timer behind every WineTick. A thread timer arrives
-    as a message the message loop wakes for once, and asks nothing of the
-    wineserver in between. */
+/** The one window-system timer behind every WineTick. The wineserver keeps a
+    thread timer itself and wakes the message loop once a tick for it. */
 struct WineTickDriver final : private juce::DeletedAtShutdown
 {
     static WineTickDriver& get()
@@ -86,7 +88,7 @@ private:
             if (auto* t = ticks[i])
                 t->onTick();
 
-        paintWaitingWindowsUnderWine();
+        paintWaitingWindows();
 
         // Windows that outlive every WineTick (a dialog left open when the
         // editor closed) are painted until they are gone too.

@@ -11,12 +11,12 @@ namespace brausewind
     7.0.5 paints on the display's vertical blank, which Wine 8 never reports,
     so every window would keep its first frame. There WineTick calls its
     function every intervalMs from the window system's own timer and then
-    paints what is waiting in every window of the program (its editors, popup
-    menus, alert and dialog windows, tooltips); the windows of a host are not
-    the program's and are left alone. One timer serves every WineTick, and it
-    goes on painting the program's windows that outlive the last of them.
-    JUCE's timer thread is left out because under Wine it costs several calls
-    to the wineserver per tick.
+    paints what is waiting in every opaque window of the program (its editors
+    with their tooltips, popup menus, alert and dialog windows); the windows of
+    a host are not the program's and are left alone. One timer serves every
+    WineTick, and it goes on painting the program's windows that outlive the
+    last of them. JUCE's timer thread is left out because under Wine it costs
+    several calls to the wineserver per tick.
 
     Anywhere else start() returns false and nothing runs: the caller ticks on
     its own juce::Timer, and JUCE paints as usual. */
@@ -45,9 +45,5 @@ private:
 
 /** Whether the program runs under Wine (Windows builds only). */
 bool runsUnderWine();
-
-/** Paints now what is waiting in every window of the program that is not
-    minimised. Under Wine only; anywhere else it does nothing. */
-void paintWaitingWindowsUnderWine();
 
 } // namespace brausewind
