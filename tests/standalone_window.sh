@@ -189,7 +189,7 @@ if find_window '^Stufe [0-9]+ '; then
     if [ "${band_w:-0}" -gt 60 ] && [ "$band_h" -lt 60 ]; then
         one=$(field_end "$work/one.ppm")
         typed=$(field_end "$work/shot.ppm")
-        # "1" leaves the field's start by less than the 7 characters it showed; "123,4" by more than "1".
+        # "1" ends near the field's start, where the value it showed ran on; "123,4" ends further right.
         if (( one < 20 && typed - one >= 12 )); then
             echo "ok: step dialog: the typed digits show (text ends at $one, then $typed)"
         else
@@ -200,17 +200,10 @@ if find_window '^Stufe [0-9]+ '; then
         echo "FAILED: step dialog: typing changed no field ($changed)"
         failures=$((failures + 1))
     fi
-    # Escape closes it (Wine without a window manager waits up to 2 s for each window it
-    # takes off the screen: the dialog and its four shadows).
+    # Escape closes it: the menu below opens only when it has. (Wine without a window manager
+    # waits seconds to take the dialog and its four shadows off the display, so their going
+    # is not waited for.)
     xdotool key Escape
-    for _ in $(seq 1 100); do
-        xdotool search --onlyvisible --name '^Stufe [0-9]+ ' >/dev/null 2>&1 || break
-        sleep 0.2
-    done
-    if xdotool search --onlyvisible --name '^Stufe [0-9]+ ' >/dev/null 2>&1; then
-        echo "FAILED: step dialog: Escape leaves it open"
-        failures=$((failures + 1))
-    fi
 fi
 
 # The "KLANG" menu: the item under the pointer turns red, and only that one. Its 18 items
