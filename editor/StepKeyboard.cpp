@@ -4,6 +4,7 @@
 #include "../engine/Parameters.h"
 #include "ChangeKey.h"
 #include "Formatters.h"
+#include "KeyRepeat.h"
 #include "LookAndFeel.h"
 
 #include <algorithm>
@@ -414,7 +415,7 @@ bool StepKeyboard::keyPressed (const juce::KeyPress& key)
 
 bool StepKeyboard::keyStateChanged (bool)
 {
-    bool changed = false;
+    bool changed = false, released = false;
 
     for (int i = 0; i < numLetters; ++i)
     {
@@ -436,9 +437,19 @@ bool StepKeyboard::keyStateChanged (bool)
         else if (held >= 0 && ! releasedLetters[(size_t) i])
         {
             releasedLetters.set ((size_t) i);
+            releasedAt[i] = clock();
+            released = true;
             changed = true;
         }
     }
+
+    // Ends the note soon after the grace, not only at a later tick.
+    if (released)
+        juce::Timer::callAfterDelay ((int) letterReleaseGraceMs + 2, [safe = juce::Component::SafePointer<StepKeyboard> (this)]
+        {
+            if (safe != nullptr)
+                safe->endReleasedLetters();
+        });
 
     return changed;
 }
@@ -447,7 +458,8 @@ void StepKeyboard::endReleasedLetters()
 {
     for (int i = 0; i < numLetters; ++i)
     {
-        if (! releasedLetters[(size_t) i])
+        // A tick may come between a repeat's release and its press.
+        if (! releasedLetters[(size_t) i] || clock() - releasedAt[i] < letterReleaseGraceMs)
             continue;
 
         releasedLetters.reset ((size_t) i);
@@ -463,6 +475,7 @@ void StepKeyboard::endReleasedLetters()
 
 void StepKeyboard::focusGained (FocusChangeType)
 {
+    askForKeyRepeatsWithoutReleases();
     showsFocus = true;
     repaint();
 }

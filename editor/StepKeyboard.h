@@ -74,6 +74,10 @@ public:
     static constexpr const char* playingLetters = "awsedftgzhujkolp";
     static constexpr int numLetters = 16;
 
+    /** How long a letter must stay up before its note ends: far longer than
+        the moment between the release and the press of one key repeat. */
+    static constexpr double letterReleaseGraceMs = 30.0;
+
     /** What a double click puts before the user: a message box, or the question
         whose form (a StepEditForm) starts with `valueText`. */
     struct Dialog
@@ -117,7 +121,7 @@ private:
     void returnToRootOnNewScale (const Tuning&);
     int offsetLimit() const;
     void stopLetterNotes();
-    /** Ends the notes of the letters let go since the last tick that are still up. */
+    /** Ends the notes of the letters let go at least letterReleaseGraceMs ago that are still up. */
     void endReleasedLetters();
     /** Note-off, unless the mouse or another letter still holds that note. */
     void endNote (int midiNote);
@@ -129,10 +133,12 @@ private:
     int periodOffset = 0;
     int mouseNote = -1;
     int letterNotes[numLetters];
-    // Letters seen up while their note sounds. X sends each repeat of a held
-    // key as a release and a press; a release counts only when the key is
-    // still up at the next tick.
+    // Letters seen up while their note sounds, and when. Unless asked not to
+    // (and some servers can't), X sends each repeat of a held key as a release
+    // and a press, at times a moment apart; a release counts once the key has
+    // stayed up for letterReleaseGraceMs.
     std::bitset<numLetters> releasedLetters;
+    double releasedAt[numLetters] {};
     juce::TextButton downButton, upButton;
     juce::Rectangle<float> keyArea;
     std::int64_t lastChangeKey = 0;
@@ -141,6 +147,8 @@ private:
     bool showsFocus = false;                   // the letters play
     // The platform's key-state query; a test puts its own in place.
     bool (*isKeyDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
+    // Milliseconds; a test puts its own clock in place.
+    double (*clock)() = &juce::Time::getMillisecondCounterHiRes;
     // Where dialogs go: empty means on screen. Tests look at them here instead of opening a window.
     std::function<void (const Dialog&)> dialogPresenter;
 

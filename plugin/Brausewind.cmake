@@ -37,6 +37,7 @@ set(BRAUSEWIND_ENGINE_SOURCES
 set(BRAUSEWIND_EDITOR_SOURCES
     ${PROJECT_SOURCE_DIR}/editor/Formatters.cpp
     ${PROJECT_SOURCE_DIR}/editor/KeyList.cpp
+    ${PROJECT_SOURCE_DIR}/editor/KeyRepeat.cpp
     ${PROJECT_SOURCE_DIR}/editor/LookAndFeel.cpp
     ${PROJECT_SOURCE_DIR}/editor/MappingPanel.cpp
     ${PROJECT_SOURCE_DIR}/editor/MappingPanelDrawing.cpp

@@ -17,6 +17,7 @@ struct StepKeyboardDialogTestAccess
     static juce::TextButton& downButton (StepKeyboard& k) { return k.downButton; }
     static juce::TextButton& upButton (StepKeyboard& k) { return k.upButton; }
     static void useKeyQuery (StepKeyboard& k, bool (*query) (int)) { k.isKeyDown = query; }
+    static void useClock (StepKeyboard& k, double (*clock)()) { k.clock = clock; }
     static bool clickGrabsFocus (StepKeyboard& k) { return k.getMouseClickGrabsKeyboardFocus(); }
 
     static void presentDialogsWith (StepKeyboard& k, std::function<void (const StepKeyboard::Dialog&)> presenter)
@@ -36,6 +37,10 @@ using Dialog = StepKeyboard::Dialog;
 std::set<int> down;
 bool isDown (int keyCode) { return down.count (keyCode) > 0; }
 
+// The keyboard's clock, in milliseconds: one tick of the editor at each reading.
+double ticks = 0.0;
+double tickingClock() { return ticks += 33.0; }
+
 struct LetterBench : EditorBench
 {
     Styled<StepKeyboard> keyboard { lookAndFeel, processor };
@@ -45,6 +50,7 @@ struct LetterBench : EditorBench
     {
         down.clear();
         Access::useKeyQuery (keyboard, &isDown);
+        Access::useClock (keyboard, &tickingClock);
         Access::presentDialogsWith (keyboard, [this] (const Dialog& d) { shown.push_back (d); });
         keyboard.setBounds (0, 0, 1136, 88);
         keyboard.refresh();

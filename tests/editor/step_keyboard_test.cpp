@@ -20,6 +20,7 @@ struct StepKeyboardTestAccess
     static juce::TextButton& upButton (StepKeyboard& k) { return k.upButton; }
     static void shiftPeriod (StepKeyboard& k, int direction) { k.shiftPeriod (direction); }
     static void useKeyQuery (StepKeyboard& k, bool (*query) (int)) { k.isKeyDown = query; }
+    static void useClock (StepKeyboard& k, double (*clock)()) { k.clock = clock; }
 
     /** The notes the keyboard believes it holds, ascending, without repeats. */
     static std::vector<int> ownNotes (StepKeyboard& k)
@@ -69,6 +70,11 @@ const juce::Colour panel (0xff121213);
 std::set<int> lettersDown;
 bool letterDown (int keyCode) { return lettersDown.count (keyCode) > 0; }
 
+// The keyboard's clock in milliseconds, moved by the test alone.
+double testNow = 0.0;
+double testClock() { return testNow; }
+constexpr double tickMs = 33.0;
+
 struct KeyboardBench : EditorBench
 {
     // The keyboard's place in the window: 1136 × 88, so keys lie between x 32 and 1104.
@@ -78,6 +84,7 @@ struct KeyboardBench : EditorBench
     {
         lettersDown.clear();
         Access::useKeyQuery (keyboard, &letterDown);
+        Access::useClock (keyboard, &testClock);
         keyboard.setBounds (0, 0, 1136, 88);
         keyboard.refresh();
     }
@@ -106,12 +113,18 @@ struct KeyboardBench : EditorBench
         keyboard.keyStateChanged (true);
     }
 
-    /** Let go, then the editor's next tick: a release counts only if the key is still up then. */
+    /** Let go, then the editor's next tick: a release counts once the key has stayed up a moment. */
     void release (const char* letters)
     {
         for (auto* c = letters; *c != 0; ++c)
             lettersDown.erase (*c);
         keyboard.keyStateChanged (false);
+        tick();
+    }
+
+    void tick()
+    {
+        testNow += tickMs;
         keyboard.refresh();
     }
 
@@ -430,42 +443,71 @@ TEST_F (KeyboardBench, ALetterHeldAcrossAPeriodShiftEndsExactlyItsOwnNote)
     EXPECT_EQ (heldNotes (processor.keyboardState), std::vector<int> { 73 });
 }
 
-TEST_F (KeyboardBench, AHeldLetterKeepsItsNoteThroughTheKeyRepeatsAndEndsAtTheTickAfterItsRelease)
+TEST_F (KeyboardBench, AHeldLetterKeepsItsNoteThroughTheKeyRepeatsAndEndsSoonAfterItsRelease)
 {
     NoteRecorder notes (processor.keyboardState);
 
-    // X sends each repeat of a held key as a release and a press, here both within one tick.
-    const auto repeat = [this] (int times)
+    // X sends each repeat of a held key as a release and a press, at times a
+    // millisecond apart, and the editor's tick may come in between.
+    const auto repeat = [this] (int times, bool tickInBetween)
     {
         for (int i = 0; i < times; ++i)
         {
             lettersDown.erase ('a');
             keyboard.keyStateChanged (false);
+            testNow += tickInBetween ? 0.1 : 0.0;
+            if (tickInBetween)
+                keyboard.refresh();
+            testNow += 1.0;
             lettersDown.insert ('a');
             keyboard.keyStateChanged (true);
-            keyboard.refresh();
+            tick();
         }
     };
 
     press ("a");
-    repeat (25);
+    repeat (25, false);
+    repeat (25, true);
     clickButton (Access::upButton (keyboard)); // key 0 now plays 72: the held letter still sounds 60
-    repeat (25);
+    repeat (25, true);
     EXPECT_EQ (notes.summary(), std::vector<std::string> { "+60" });
 
+    // Let go for good: a tick right after the release keeps the note, the next ends it.
     lettersDown.erase ('a');
     keyboard.keyStateChanged (false);
+    testNow += 0.1;
     keyboard.refresh();
+    EXPECT_EQ (notes.summary(), std::vector<std::string> { "+60" });
+    tick();
     EXPECT_EQ (notes.summary(), (std::vector<std::string> { "+60", "-60" })) << "let go: ended at the next tick";
 
-    // A release the next tick has not yet seen ends with the focus, at once.
+    // A release that has not yet counted ends with the focus, at once.
     press ("s");
     lettersDown.erase ('s');
     keyboard.keyStateChanged (false);
     keyboard.focusLost (juce::Component::focusChangedDirectly);
     EXPECT_TRUE (heldNotes (processor.keyboardState).empty());
-    keyboard.refresh();
+    tick();
     EXPECT_EQ (notes.summary(), (std::vector<std::string> { "+60", "-60", "+74", "-74" }));
+}
+
+TEST_F (KeyboardBench, ALetterLetGoEndsItsNoteWithoutATick)
+{
+    // The real clock and JUCE's timers: the note ends once the key has stayed up, tick or not.
+    Access::useClock (keyboard, &juce::Time::getMillisecondCounterHiRes);
+    press ("d");
+    lettersDown.erase ('d');
+    keyboard.keyStateChanged (false);
+    EXPECT_EQ (heldNotes (processor.keyboardState), std::vector<int> { 64 });
+
+    const auto until = juce::Time::getMillisecondCounterHiRes() + 1000.0;
+    while (! heldNotes (processor.keyboardState).empty() && juce::Time::getMillisecondCounterHiRes() < until)
+    {
+        pumpMessages (1);
+        juce::Thread::sleep (1);
+    }
+
+    EXPECT_TRUE (heldNotes (processor.keyboardState).empty());
 }
 
 TEST_F (KeyboardBench, FocusLossEndsTheLettersAndSharedNotesLastUntilBothLetGo)
@@ -493,6 +535,7 @@ TEST_F (KeyboardBench, EveryNoteTheKeyboardStartsIsEnded)
     auto keyboardToo = std::make_unique<Styled<StepKeyboard>> (lookAndFeel, processor);
     auto& kb = *keyboardToo;
     Access::useKeyQuery (kb, &letterDown);
+    Access::useClock (kb, &testClock);
     kb.setBounds (0, 0, 1136, 88);
 
     bool mouseIsDown = false;
@@ -538,6 +581,7 @@ TEST_F (KeyboardBench, EveryNoteTheKeyboardStartsIsEnded)
         else
             kb.setBounds (0, 0, 200 + random.nextInt (1000), 88);
 
+        testNow += tickMs;
         kb.refresh();
         ASSERT_EQ (heldNotes (processor.keyboardState), Access::ownNotes (kb)) << "after operation " << op << " (" << what << ")";
     }
@@ -547,6 +591,7 @@ TEST_F (KeyboardBench, EveryNoteTheKeyboardStartsIsEnded)
         kb.mouseUp (mouseEvent (kb, downAt, downAt, juce::ModifierKeys()));
     lettersDown.clear();
     kb.keyStateChanged (false);
+    testNow += tickMs;
     kb.refresh();
     EXPECT_TRUE (heldNotes (processor.keyboardState).empty());
 
