@@ -163,8 +163,8 @@ expect_on_screen() { # <what> <x> <y> <test on r g b>
 
 # Under Wine the Scala dialog is Windows' own, shown by JUCE from a thread of its own without an
 # owner; the program makes its window the owner (Wine tells X so in WM_TRANSIENT_FOR) and moves
-# the dialog over it. Escape ends it, and the window answers again once it is gone (the step
-# dialog below opens only then). On Linux JUCE's own browser opens inside the window.
+# the dialog over it. Escape ends it, and then the window answers again. On Linux JUCE's own
+# browser opens inside the window.
 if [ -n "${BRAUSEWIND_RUNNER:-}" ] && click 1091 35 && find_window '^Scala-Datei laden$'; then
     owner=
     for _ in $(seq 1 50); do
@@ -196,15 +196,39 @@ if [ -n "${BRAUSEWIND_RUNNER:-}" ] && click 1091 35 && find_window '^Scala-Datei
     shot
     keep load-dialog
     # Escape on the dialog (Wine sends keys to the window under the pointer), at its empty corner.
-    xdotool mousemove "$((mx + 20))" "$((my + mh - 20))" click 1
-    sleep 0.3
-    xdotool key Escape
-    for _ in $(seq 1 100); do
-        [ -z "$(xdotool search --onlyvisible --name '^Scala-Datei laden$' 2>/dev/null || true)" ] && break
+    # Wine on a busy machine takes many seconds to end it; a dialog still there is sent Escape again.
+    gone=
+    started=$SECONDS
+    for _ in 1 2 3; do
+        xdotool mousemove "$((mx + 20))" "$((my + mh - 20))" click 1
         sleep 0.3
+        xdotool key Escape
+        for _ in $(seq 1 50); do
+            [ -z "$(xdotool search --onlyvisible --name '^Scala-Datei laden$' 2>/dev/null || true)" ] && { gone=1; break 2; }
+            sleep 0.3
+        done
     done
-    if [ -n "$(xdotool search --onlyvisible --name '^Scala-Datei laden$' 2>/dev/null || true)" ]; then
-        echo "FAILED: Scala dialog: Escape did not end it"
+    if [ -n "$gone" ]; then
+        echo "ok: Scala dialog: Escape ended it (after $((SECONDS - started)) s)"
+    else
+        echo "FAILED: Scala dialog: Escape did not end it in $((SECONDS - started)) s"
+        failures=$((failures + 1))
+    fi
+    # While the dialog runs, JUCE lets the pointer reach nothing in the window; a second or so
+    # after it has gone, the cutoff knob's outline turns red under the pointer again.
+    answered=
+    started=$SECONDS
+    for _ in $(seq 1 30); do
+        locate
+        xdotool mousemove "$((ex + 700))" "$((ey + 153))" mousemove "$((ex + 818))" "$((ey + 520))"
+        shot
+        read -r r g b <<<"$(rgb 846 503)"
+        (( r > 140 && r - g > 100 )) && { answered=1; break; }
+    done
+    if [ -n "$answered" ]; then
+        echo "ok: after the Scala dialog the window answers the pointer again (after $((SECONDS - started)) s)"
+    else
+        echo "FAILED: after the Scala dialog the window does not answer the pointer (knob outline $r $g $b)"
         failures=$((failures + 1))
     fi
 fi
