@@ -23,6 +23,7 @@ namespace
 
 void BrausewindEditor::timerCallback()
 {
+    fileDialogOwner.tick();
     refreshTuningInfo();
     updateControlStates();
 

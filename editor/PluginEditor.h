@@ -5,6 +5,7 @@
 // play page or the mapping page; the header is on both.
 
 #include "../engine/PluginProcessor.h"
+#include "DialogOwner.h"
 #include "LookAndFeel.h"
 #include "MappingPanel.h"
 #include "ParameterControls.h"
@@ -176,6 +177,7 @@ private:
     std::vector<juce::Component*> playPageComponents;
     std::map<juce::String, std::unique_ptr<Knob>> knobs;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    DialogOwner fileDialogOwner; // gives the chooser's dialog its owner on Windows
     juce::String lastInfoText;
     int lastPresetIndex = -1;
     bool lastPresetEdited = false; // the sound has left the program last applied

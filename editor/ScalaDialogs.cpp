@@ -16,12 +16,15 @@ juce::File BrausewindEditor::scalaStartFolder()
 
 void BrausewindEditor::loadScalaFile()
 {
-    // Owned by this window, so the dialog stays above the window it blocks.
-    fileChooser = std::make_unique<juce::FileChooser> ("Scala-Datei laden", scalaStartFolder(), "*.scl", true, false, this);
+    // Owned by this window, so the dialog stays above the window it blocks
+    // (on Windows JUCE leaves that to fileDialogOwner).
+    const juce::String title ("Scala-Datei laden");
+    fileChooser = std::make_unique<juce::FileChooser> (title, scalaStartFolder(), "*.scl", true, false, this);
 
     fileChooser->launchAsync (scalaLoadDialogFlags,
                               [safe = juce::Component::SafePointer<BrausewindEditor> (this)] (const juce::FileChooser& chooser)
                               { loadChosenFileIfOpen (safe, chooser.getResult()); });
+    fileDialogOwner.watchFor (title, *this);
 }
 
 void BrausewindEditor::loadChosenFileIfOpen (juce::Component::SafePointer<BrausewindEditor> editor, const juce::File& file)
@@ -72,11 +75,13 @@ juce::File BrausewindEditor::proposedScalaFile()
 
 void BrausewindEditor::saveScalaFile()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Als Scala-Datei sichern", proposedScalaFile(), "*.scl", true, false, this);
+    const juce::String title ("Als Scala-Datei sichern");
+    fileChooser = std::make_unique<juce::FileChooser> (title, proposedScalaFile(), "*.scl", true, false, this);
 
     fileChooser->launchAsync (scalaSaveDialogFlags,
                               [safe = juce::Component::SafePointer<BrausewindEditor> (this)] (const juce::FileChooser& chooser)
                               { saveChosenFileIfOpen (safe, chooser.getResult()); });
+    fileDialogOwner.watchFor (title, *this);
 }
 
 juce::File BrausewindEditor::replacedUnasked (const juce::File& chosen)

@@ -48,6 +48,7 @@ set(BRAUSEWIND_EDITOR_SOURCES
     ${PROJECT_SOURCE_DIR}/editor/EditorLayout.cpp
     ${PROJECT_SOURCE_DIR}/editor/EditorStatus.cpp
     ${PROJECT_SOURCE_DIR}/editor/ScalaDialogs.cpp
+    ${PROJECT_SOURCE_DIR}/editor/DialogOwner.cpp
     ${PROJECT_SOURCE_DIR}/editor/WineRepaints.cpp)
 
 target_sources(Brausewind PRIVATE ${BRAUSEWIND_ENGINE_SOURCES} ${BRAUSEWIND_EDITOR_SOURCES})

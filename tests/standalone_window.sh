@@ -2,16 +2,17 @@
 # The real standalone program on a virtual display, driven like a user: its
 # window is found, "MIDI-MAPPING" and "SPIELEN" are clicked, the pointer rests
 # on a knob, a letter is held on the step keyboard through its key repeats and a
-# click on "▶", digits are typed into the step dialog, the pointer moves over the
-# items of the "KLANG" menu, and screenshots show what changed.
+# click on "▶", under Wine the Scala load dialog opens over the window and belongs
+# to it, digits are typed into the step dialog, the pointer moves over the items of
+# the "KLANG" menu, and screenshots show what changed.
 #   standalone_window.sh <standalone program>        (starts its own virtual display)
 # BRAUSEWIND_RUNNER names a program to start it with (wine for the Windows build).
 # BRAUSEWIND_SHOTS names a folder that keeps the screenshots of the menu and
-# the dialog as PNG files (linux-*.png, or wine-*.png under Wine).
+# the dialogs as PNG files (linux-*.png, or wine-*.png under Wine).
 set -euo pipefail
 program=$1
 
-for tool in xvfb-run xdotool import; do
+for tool in xvfb-run xdotool import xprop; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (tools/setup-debian.sh installs it)"; exit 1; }
 done
 
@@ -126,12 +127,13 @@ keep() { # <name>: the last screenshot, for a person to look at
     convert "ppm:$work/shot.ppm" "$BRAUSEWIND_SHOTS/$([ -n "${BRAUSEWIND_RUNNER:-}" ] && echo wine || echo linux)-$1.png"
 }
 
-# Finds a window of the program by its title: sets mx, my, mw, mh.
+# Finds a window of the program by its title: sets mwid, mx, my, mw, mh.
 find_window() { # <title pattern>
     local w
     for _ in $(seq 1 50); do
         w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
         if [ -n "$w" ]; then
+            mwid=$w
             eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^X=/mx=/; s/^Y=/my=/; s/^WIDTH=/mw=/; s/^HEIGHT=/mh=/')"
             return 0
         fi
@@ -158,6 +160,78 @@ expect_on_screen() { # <what> <x> <y> <test on r g b>
     echo "FAILED: $1 at $2,$3 is $r $g $b"
     failures=$((failures + 1))
 }
+
+# Under Wine the Scala dialog is Windows' own, shown by JUCE from a thread of its own without an
+# owner; the program makes its window the owner (Wine tells X so in WM_TRANSIENT_FOR) and moves
+# the dialog over it. Escape ends it, and then the window answers again. On Linux JUCE's own
+# browser opens inside the window.
+if [ -n "${BRAUSEWIND_RUNNER:-}" ] && click 1091 35 && find_window '^Scala-Datei laden$'; then
+    owner=
+    for _ in $(seq 1 50); do
+        owner=$(xprop -id "$mwid" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
+        [ -n "$owner" ] && break
+        sleep 0.2
+    done
+    if [ -n "$owner" ] && (( owner == wid )); then
+        echo "ok: Scala dialog: owned by the program's window ($owner)"
+    else
+        echo "FAILED: Scala dialog: not owned by the program's window $(printf 0x%x "$wid") (owner: ${owner:-none})"
+        failures=$((failures + 1))
+    fi
+    # Centred over the window; the dialog's X window leaves out part of its frame, hence the room.
+    off_x= off_y=
+    for _ in $(seq 1 25); do
+        locate
+        eval "$(xdotool getwindowgeometry --shell "$mwid" | sed 's/^X=/mx=/; s/^Y=/my=/; s/^WIDTH=/mw=/; s/^HEIGHT=/mh=/')"
+        off_x=$(( (mx + mw / 2) - (X + WIDTH / 2) )) off_y=$(( (my + mh / 2) - (Y + HEIGHT / 2) ))
+        (( ${off_x#-} <= 24 && ${off_y#-} <= 24 )) && break
+        sleep 0.2
+    done
+    if (( ${off_x#-} <= 24 && ${off_y#-} <= 24 )); then
+        echo "ok: Scala dialog: over the window's middle (off by $off_x, $off_y)"
+    else
+        echo "FAILED: Scala dialog: at $mx,$my, not over the window at $X,$Y (off by $off_x, $off_y)"
+        failures=$((failures + 1))
+    fi
+    shot
+    keep load-dialog
+    # Escape on the dialog (Wine sends keys to the window under the pointer), at its empty corner.
+    # Wine on a busy machine takes many seconds to end it; a dialog still there is sent Escape again.
+    gone=
+    started=$SECONDS
+    for _ in 1 2 3; do
+        xdotool mousemove "$((mx + 20))" "$((my + mh - 20))" click 1
+        sleep 0.3
+        xdotool key Escape
+        for _ in $(seq 1 50); do
+            [ -z "$(xdotool search --onlyvisible --name '^Scala-Datei laden$' 2>/dev/null || true)" ] && { gone=1; break 2; }
+            sleep 0.3
+        done
+    done
+    if [ -n "$gone" ]; then
+        echo "ok: Scala dialog: Escape ended it (after $((SECONDS - started)) s)"
+    else
+        echo "FAILED: Scala dialog: Escape did not end it in $((SECONDS - started)) s"
+        failures=$((failures + 1))
+    fi
+    # While the dialog runs, JUCE lets the pointer reach nothing in the window; a second or so
+    # after it has gone, the cutoff knob's outline turns red under the pointer again.
+    answered=
+    started=$SECONDS
+    for _ in $(seq 1 30); do
+        locate
+        xdotool mousemove "$((ex + 700))" "$((ey + 153))" mousemove "$((ex + 818))" "$((ey + 520))"
+        shot
+        read -r r g b <<<"$(rgb 846 503)"
+        (( r > 140 && r - g > 100 )) && { answered=1; break; }
+    done
+    if [ -n "$answered" ]; then
+        echo "ok: after the Scala dialog the window answers the pointer again (after $((SECONDS - started)) s)"
+    else
+        echo "FAILED: after the Scala dialog the window does not answer the pointer (knob outline $r $g $b)"
+        failures=$((failures + 1))
+    fi
+fi
 
 # The step dialog (a double click on a key, here step 16): the field follows what is typed.
 # The typed text's right end is read where the first keystroke changed the field.

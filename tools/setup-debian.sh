@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     locales fonts-dejavu-core
-    xvfb xdotool imagemagick
+    xvfb xdotool imagemagick x11-utils
 )
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -27,5 +27,7 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot --init >/dev/null 2>&1
 
-# A test under Wine has once hung at exit: one retry after a timeout.
-ctest --test-dir build-windows --output-on-failure -j "$(nproc)" --timeout 120 --repeat after-timeout:2
+# Under Wine a test has at times hung at exit, or failed to start (ended within a tenth
+# of a second, printing nothing): a test that fails or times out runs once more, and
+# one that fails twice fails. The Linux stage runs each test once.
+ctest --test-dir build-windows --output-on-failure -j "$(nproc)" --timeout 120 --repeat until-pass:2
