@@ -43,6 +43,15 @@ rgb() {
 }
 
 failures=0
+check() { # <passed: non-empty> <what passed> <what failed>
+    if [ -n "$1" ]; then
+        echo "ok: $2"
+    else
+        echo "FAILED: $3"
+        failures=$((failures + 1))
+    fi
+}
+
 expect() { # <what> <x> <y> <test on r g b>
     local what=$1 x=$2 y=$3 test=$4 r g b attempt
     # A busy machine may repaint late: look again a few times before calling it a failure.
@@ -172,12 +181,9 @@ if [ -n "${BRAUSEWIND_RUNNER:-}" ] && click 1091 35 && find_window '^Scala-Datei
         [ -n "$owner" ] && break
         sleep 0.2
     done
-    if [ -n "$owner" ] && (( owner == wid )); then
-        echo "ok: Scala dialog: owned by the program's window ($owner)"
-    else
-        echo "FAILED: Scala dialog: not owned by the program's window $(printf 0x%x "$wid") (owner: ${owner:-none})"
-        failures=$((failures + 1))
-    fi
+    check "$([ -n "$owner" ] && (( owner == wid )) && echo 1)" \
+        "Scala dialog: owned by the program's window ($owner)" \
+        "Scala dialog: not owned by the program's window $(printf 0x%x "$wid") (owner: ${owner:-none})"
     # Centred over the window; the dialog's X window leaves out part of its frame, hence the room.
     off_x= off_y=
     for _ in $(seq 1 25); do
@@ -187,12 +193,9 @@ if [ -n "${BRAUSEWIND_RUNNER:-}" ] && click 1091 35 && find_window '^Scala-Datei
         (( ${off_x#-} <= 24 && ${off_y#-} <= 24 )) && break
         sleep 0.2
     done
-    if (( ${off_x#-} <= 24 && ${off_y#-} <= 24 )); then
-        echo "ok: Scala dialog: over the window's middle (off by $off_x, $off_y)"
-    else
-        echo "FAILED: Scala dialog: at $mx,$my, not over the window at $X,$Y (off by $off_x, $off_y)"
-        failures=$((failures + 1))
-    fi
+    check "$( (( ${off_x#-} <= 24 && ${off_y#-} <= 24 )) && echo 1)" \
+        "Scala dialog: over the window's middle (off by $off_x, $off_y)" \
+        "Scala dialog: at $mx,$my, not over the window at $X,$Y (off by $off_x, $off_y)"
     shot
     keep load-dialog
     # Escape on the dialog (Wine sends keys to the window under the pointer), at its empty corner.
@@ -208,12 +211,8 @@ if [ -n "${BRAUSEWIND_RUNNER:-}" ] && click 1091 35 && find_window '^Scala-Datei
             sleep 0.3
         done
     done
-    if [ -n "$gone" ]; then
-        echo "ok: Scala dialog: Escape ended it (after $((SECONDS - started)) s)"
-    else
-        echo "FAILED: Scala dialog: Escape did not end it in $((SECONDS - started)) s"
-        failures=$((failures + 1))
-    fi
+    check "$gone" "Scala dialog: Escape ended it (after $((SECONDS - started)) s)" \
+        "Scala dialog: Escape did not end it in $((SECONDS - started)) s"
     # While the dialog runs, JUCE lets the pointer reach nothing in the window; a second or so
     # after it has gone, the cutoff knob's outline turns red under the pointer again.
     answered=
@@ -225,12 +224,8 @@ if [ -n "${BRAUSEWIND_RUNNER:-}" ] && click 1091 35 && find_window '^Scala-Datei
         read -r r g b <<<"$(rgb 846 503)"
         (( r > 140 && r - g > 100 )) && { answered=1; break; }
     done
-    if [ -n "$answered" ]; then
-        echo "ok: after the Scala dialog the window answers the pointer again (after $((SECONDS - started)) s)"
-    else
-        echo "FAILED: after the Scala dialog the window does not answer the pointer (knob outline $r $g $b)"
-        failures=$((failures + 1))
-    fi
+    check "$answered" "after the Scala dialog the window answers the pointer again (after $((SECONDS - started)) s)" \
+        "after the Scala dialog the window does not answer the pointer (knob outline $r $g $b)"
 fi
 
 # The step dialog (a double click on a key, here step 16): the field follows what is typed.
@@ -264,15 +259,11 @@ if find_window '^Stufe [0-9]+ '; then
         one=$(field_end "$work/one.ppm")
         typed=$(field_end "$work/shot.ppm")
         # "1" ends near the field's start, where the value it showed ran on; "123,4" ends further right.
-        if (( one < 20 && typed - one >= 12 )); then
-            echo "ok: step dialog: the typed digits show (text ends at $one, then $typed)"
-        else
-            echo "FAILED: step dialog: the field does not follow the typing (text ends at $one, then $typed)"
-            failures=$((failures + 1))
-        fi
+        check "$( (( one < 20 && typed - one >= 12 )) && echo 1)" \
+            "step dialog: the typed digits show (text ends at $one, then $typed)" \
+            "step dialog: the field does not follow the typing (text ends at $one, then $typed)"
     else
-        echo "FAILED: step dialog: typing changed no field ($changed)"
-        failures=$((failures + 1))
+        check "" "" "step dialog: typing changed no field ($changed)"
     fi
     # Escape closes it: the menu below opens only when it has. (Wine without a window manager
     # waits seconds to take the dialog and its four shadows off the display, so their going
