@@ -657,19 +657,18 @@ void StepKeyboard::applyStepEdit (int result, const juce::String& input, const S
     if (! typed.has_value())
         return;
 
-    const auto& unit = typed->unit;
     double cents = 0.0;
 
-    if (unit.equalsIgnoreCase ("hz"))
+    if (typed->unit.equalsIgnoreCase ("hz"))
     {
         if (! (typed->value > 0.0))
             return;
 
         cents = 1200.0 * std::log2 (typed->value / edit.rootFrequency);
     }
-    else if (unit.isEmpty() || unit.equalsIgnoreCase ("ct") || unit.equalsIgnoreCase ("cent") || unit.equalsIgnoreCase ("cents"))
+    else if (const auto read = readTypedCents (input))
     {
-        cents = typed->value;
+        cents = *read;
     }
     else
     {

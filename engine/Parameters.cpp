@@ -297,6 +297,11 @@ public:
 
 } // namespace
 
+std::optional<double> readTypedCents (const juce::String& typed)
+{
+    return readTypedValue (typed, centsReading);
+}
+
 //==============================================================================
 namespace
 {

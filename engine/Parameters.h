@@ -39,4 +39,8 @@ struct TypedNumber
 
 std::optional<TypedNumber> readTypedNumber (const juce::String& typed);
 
+/** Cents as the knobs in cents read them: a bare number, or one followed by
+    "ct", "Cent" or "Cents". */
+std::optional<double> readTypedCents (const juce::String& typed);
+
 } // namespace brausewind
